@@ -1,0 +1,3 @@
+#include "foundation/state/programmain.h"
+
+int main(int argc, char **argv) { return ProgramMain(argc, argv); }
