@@ -223,8 +223,39 @@ void TDBConnection::BreakConnection() {
     broken_ = true;
 }
 
+template <typename Fn>
+auto TDBConnection::WithReconnect(TConnLostCause cause, Fn &&fn) -> decltype(fn()) {
+    try {
+        return fn();
+    } catch (const EDatabaseError &e) {
+        if (!e.ConnectionLost())
+            throw;
+        TRetryMode mode = TRetryMode::rmRaise;
+        if (LocalFailover && OnConnectionLost)
+            OnConnectionLost(*this, cause, mode);
+        if (mode == TRetryMode::rmRaise) {
+            Disconnect();
+            throw;
+        }
+        const bool hadTransaction = inTransaction_;
+        Connect();
+        if (mode == TRetryMode::rmReconnect)
+            throw;
+        if (hadTransaction)
+            StartTransaction();
+        return fn();
+    }
+}
+
 [[noreturn]] void TDBConnection::RaiseFromQuery(const QSqlError &err) {
-    const bool lost = broken_ || !handleOf(qtName_).isOpen() || err.type() == QSqlError::ConnectionError;
+    // A broken link: the handle is gone, or the driver reports a communication
+    // failure (SQLSTATE class 08). The embedded driver marks every failed
+    // statement as a connection error, so its error type is no guide.
+    const QString raw = err.text();
+    const bool linkFailure = target_.transport == TDbTransport::Odbc && target_.dialect == TDbDialect::TSql &&
+                             (raw.contains(QLatin1String("08S01")) || raw.contains(QLatin1String("08001")) ||
+                              raw.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive));
+    const bool lost = broken_ || !handleOf(qtName_).isOpen() || linkFailure;
     QString text = errorText(err);
     if (lost && broken_)
         text = QStringLiteral("The connection to the database was lost");
@@ -234,12 +265,14 @@ void TDBConnection::BreakConnection() {
 void TDBConnection::StartTransaction() {
     if (!connected_)
         Connect();
-    if (broken_)
-        throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
-    QSqlDatabase db = handleOf(qtName_);
-    if (!db.transaction())
-        throw EDatabaseError(errorText(db.lastError()));
-    inTransaction_ = true;
+    WithReconnect(TConnLostCause::clExecute, [&] {
+        if (broken_)
+            throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
+        QSqlDatabase db = handleOf(qtName_);
+        if (!db.transaction())
+            RaiseFromQuery(db.lastError());
+        inTransaction_ = true;
+    });
 }
 
 void TDBConnection::Commit() {
@@ -327,32 +360,6 @@ void TDBConnection::RunOne(const QString &text, const QHash<QString, QVariant> &
     const std::vector<TAdaptedStatement> stmts = TSqlAdaptBatch(text, ctx);
     runAdapted(stmts,
                [&](const QString &sql, TResultSet *o) { RawExec(sql, params, paramCheck, o); }, out);
-}
-
-template <typename Fn>
-auto TDBConnection::WithReconnect(TConnLostCause cause, Fn &&fn) -> decltype(fn()) {
-    try {
-        return fn();
-    } catch (const EDatabaseError &e) {
-        if (!e.ConnectionLost())
-            throw;
-        TRetryMode mode = TRetryMode::rmRaise;
-        if (LocalFailover && OnConnectionLost)
-            OnConnectionLost(*this, cause, mode);
-        if (mode == TRetryMode::rmRaise) {
-            const bool wasIn = inTransaction_;
-            Disconnect();
-            (void)wasIn;
-            throw;
-        }
-        const bool hadTransaction = inTransaction_;
-        Connect();
-        if (mode == TRetryMode::rmReconnect)
-            throw;
-        if (hadTransaction)
-            StartTransaction();
-        return fn();
-    }
 }
 
 void TDBConnection::ExecuteBatch(const QString &text) {
