@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +185,19 @@ TEST_F(IniFileTest, WriteThatCannotReachTheFileRaisesNamingIt) {
     }
     EXPECT_TRUE(TIniFile(isFolder).Failed());
     EXPECT_TRUE(QFileInfo(isFolder).isDir());
+}
+
+TEST_F(IniFileTest, FileThatCannotBeReadIsNeverOverwritten) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    writeBytes(path(), "[A]\r\nk=1\r\n");
+    QFile::setPermissions(path(), QFileDevice::WriteOwner);
+    TIniFile ini(path());
+    EXPECT_TRUE(ini.Failed());
+    EXPECT_EQ(ini.ReadString("A", "k", "dflt"), QStringLiteral("dflt"));
+    EXPECT_THROW(ini.WriteString("A", "j", "2"), EOrvError);
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readBytes(path()), QByteArray("[A]\r\nk=1\r\n"));
 }
 
 } // namespace
