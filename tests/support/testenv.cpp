@@ -72,9 +72,6 @@ template <typename Fn> void withDb(const QString &dbFile, Fn fn) {
         db.setDatabaseName(dbFile);
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
-        QSqlQuery q(db);
-        if (!q.exec(QString()))
-            (void)0;
         fn(db);
         db.close();
     }
