@@ -94,17 +94,25 @@ void TStatementBuilder::Bind(const TDBQuery &source) {
 
 QString TStatementBuilder::Build(const TDBQuery &source) const {
     QString out;
-    out.reserve(1024);
+    out.reserve(lastSize_ + 64);
     for (const Piece &p : pieces_) {
         out += p.literal;
         if (p.valueIndex < 0)
             continue;
         const TUploadValue &v = values_[static_cast<size_t>(p.valueIndex)];
-        const QString text = v.kind == TUploadValue::Computed
-                                 ? v.fn()
-                                 : fieldText(source.Field(fieldIndex_[static_cast<size_t>(p.valueIndex)]), v.kind);
-        out += sg_QuotedStr(text);
+        const QString text =
+            v.kind == TUploadValue::Computed
+                ? v.fn()
+                : fieldText(TDbField(QString(), source.ValueAt(fieldIndex_[static_cast<size_t>(p.valueIndex)])), v.kind);
+        // Quoted in place: single quotes, each inner quote doubled.
+        out += QLatin1Char('\'');
+        if (text.contains(QLatin1Char('\'')))
+            out += QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
+        else
+            out += text;
+        out += QLatin1Char('\'');
     }
+    lastSize_ = static_cast<int>(out.size());
     return out;
 }
 

@@ -90,6 +90,7 @@ private:
     std::vector<Piece> pieces_;
     std::vector<TUploadValue> values_;
     std::vector<int> fieldIndex_;
+    mutable int lastSize_ = 1024;
 };
 
 // Read step: opens the source statement in the store query vQuery1. True when
