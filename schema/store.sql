@@ -1,0 +1,929 @@
+-- Store database of one company (embedded SQLite form): upload triggers, stock
+-- and point-of-sale figures, users and their rights, parameters, company and
+-- branch details, accounting periods, employees and SMS templates.
+--
+-- Every table is STRICT and every text column compares without letter case,
+-- as the production SQL Server collation does. Statements end with a semicolon
+-- at the end of a line. Comments hold no semicolons or quotes.
+-- The stock and point-of-sale tables that the head office receives accept
+-- nulls in every column, the other tables default texts to empty and numbers
+-- to zero.
+
+-- Upload triggers: one row per change. Status 0 pending (a new row starts
+-- pending), 5 taken in hand or not handled, 2 upload failed, 9 uploaded. The
+-- Process columns record the outcome written back by the upload server.
+CREATE TABLE SVRTrig (
+    RecID INTEGER PRIMARY KEY,
+    Status TEXT COLLATE NOCASE NOT NULL DEFAULT '0',
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxTp TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    StockCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    LinkCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Description1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    PriceCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Account TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SubAccount TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DocNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Text1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Text2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Text3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ReturnMsg TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ProcessDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ProcessTime TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ProcessUser TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ProcessMacID TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SVRTrig_Pending ON SVRTrig (CO, Branch, Status, TxTp);
+
+-- Stock master: cost figures per stock item and link code of a branch.
+CREATE TABLE STKMaster (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE DEFAULT '',
+    Branch TEXT COLLATE NOCASE DEFAULT '',
+    StockCode TEXT COLLATE NOCASE DEFAULT '',
+    LinkCode TEXT COLLATE NOCASE DEFAULT '',
+    LastCostExcl REAL DEFAULT 0,
+    LastCostIncl REAL DEFAULT 0,
+    AvgCostExcl REAL DEFAULT 0,
+    AvgCostIncl REAL DEFAULT 0,
+    BuyCostExcl REAL DEFAULT 0,
+    BuyCostIncl REAL DEFAULT 0,
+    RebateAvgExcl REAL DEFAULT 0,
+    RebateLastExcl REAL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_STKMaster_Key ON STKMaster (CO, Branch, StockCode, LinkCode);
+
+-- Stock prices per stock item, link code and price code of a branch.
+CREATE TABLE STKPrice (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE DEFAULT '',
+    Branch TEXT COLLATE NOCASE DEFAULT '',
+    StockCode TEXT COLLATE NOCASE DEFAULT '',
+    LinkCode TEXT COLLATE NOCASE DEFAULT '',
+    PriceCode TEXT COLLATE NOCASE DEFAULT '',
+    Description TEXT COLLATE NOCASE DEFAULT '',
+    FromDate TEXT COLLATE NOCASE DEFAULT '',
+    ToDate TEXT COLLATE NOCASE DEFAULT '',
+    Excl REAL DEFAULT 0,
+    Incl REAL DEFAULT 0,
+    Mup REAL DEFAULT 0,
+    Gp REAL DEFAULT 0,
+    Discp REAL DEFAULT 0,
+    Discv REAL DEFAULT 0,
+    Maxdiscp REAL DEFAULT 0,
+    Maxdiscv REAL DEFAULT 0,
+    Mingp REAL DEFAULT 0,
+    Pricerule TEXT COLLATE NOCASE DEFAULT '',
+    Rounding TEXT COLLATE NOCASE DEFAULT '',
+    Defaultmup REAL DEFAULT 0,
+    Defaultgp REAL DEFAULT 0,
+    DTODate TEXT COLLATE NOCASE DEFAULT '',
+    DTOTime TEXT COLLATE NOCASE DEFAULT '',
+    DTOUser TEXT COLLATE NOCASE DEFAULT '',
+    DTOMacID TEXT COLLATE NOCASE DEFAULT '',
+    Version TEXT COLLATE NOCASE DEFAULT ''
+) STRICT;
+CREATE INDEX IX_STKPrice_Key ON STKPrice (CO, Branch, StockCode, LinkCode, PriceCode);
+
+-- Stock balances per stock item and warehouse: quantities, last purchase,
+-- bin locations and the on-hand figure of each day of the month.
+CREATE TABLE STKBalance (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE DEFAULT '',
+    Branch TEXT COLLATE NOCASE DEFAULT '',
+    StockCode TEXT COLLATE NOCASE DEFAULT '',
+    LinkCode TEXT COLLATE NOCASE DEFAULT '',
+    AP INTEGER DEFAULT 0,
+    WH TEXT COLLATE NOCASE DEFAULT '',
+    Onhand REAL DEFAULT 0,
+    SalesOrder REAL DEFAULT 0,
+    PurOrder REAL DEFAULT 0,
+    Laybye REAL DEFAULT 0,
+    Dispatch REAL DEFAULT 0,
+    Consignment REAL DEFAULT 0,
+    Unpacked REAL DEFAULT 0,
+    Intransit REAL DEFAULT 0,
+    Lastsupplier TEXT COLLATE NOCASE DEFAULT '',
+    LastQuantity REAL DEFAULT 0,
+    LastCostExcl REAL DEFAULT 0,
+    Lastinvoiceno TEXT COLLATE NOCASE DEFAULT '',
+    LastGRVNo INTEGER DEFAULT 0,
+    Binloc1 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc2 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc3 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc4 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc5 TEXT COLLATE NOCASE DEFAULT '',
+    DTODate TEXT COLLATE NOCASE DEFAULT '',
+    DTOTime TEXT COLLATE NOCASE DEFAULT '',
+    DTOUser TEXT COLLATE NOCASE DEFAULT '',
+    DTOMacID TEXT COLLATE NOCASE DEFAULT '',
+    Onhand01 REAL DEFAULT 0,
+    Onhand02 REAL DEFAULT 0,
+    Onhand03 REAL DEFAULT 0,
+    Onhand04 REAL DEFAULT 0,
+    Onhand05 REAL DEFAULT 0,
+    Onhand06 REAL DEFAULT 0,
+    Onhand07 REAL DEFAULT 0,
+    Onhand08 REAL DEFAULT 0,
+    Onhand09 REAL DEFAULT 0,
+    Onhand10 REAL DEFAULT 0,
+    Onhand11 REAL DEFAULT 0,
+    Onhand12 REAL DEFAULT 0,
+    Onhand13 REAL DEFAULT 0,
+    Onhand14 REAL DEFAULT 0,
+    Onhand15 REAL DEFAULT 0,
+    Onhand16 REAL DEFAULT 0,
+    Onhand17 REAL DEFAULT 0,
+    Onhand18 REAL DEFAULT 0,
+    Onhand19 REAL DEFAULT 0,
+    Onhand20 REAL DEFAULT 0,
+    Onhand21 REAL DEFAULT 0,
+    Onhand22 REAL DEFAULT 0,
+    Onhand23 REAL DEFAULT 0,
+    Onhand24 REAL DEFAULT 0,
+    Onhand25 REAL DEFAULT 0,
+    Onhand26 REAL DEFAULT 0,
+    Onhand27 REAL DEFAULT 0,
+    Onhand28 REAL DEFAULT 0,
+    Onhand29 REAL DEFAULT 0,
+    Onhand30 REAL DEFAULT 0,
+    Onhand31 REAL DEFAULT 0,
+    Damaged REAL DEFAULT 0,
+    Cases INTEGER DEFAULT 0,
+    Weight REAL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_STKBalance_Key ON STKBalance (CO, Branch, StockCode, WH);
+
+-- Stock balance history per stock item, warehouse and accounting period.
+CREATE TABLE STKBalHist (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE DEFAULT '',
+    Branch TEXT COLLATE NOCASE DEFAULT '',
+    StockCode TEXT COLLATE NOCASE DEFAULT '',
+    LinkCode TEXT COLLATE NOCASE DEFAULT '',
+    AP INTEGER DEFAULT 0,
+    WH TEXT COLLATE NOCASE DEFAULT '',
+    Onhand REAL DEFAULT 0,
+    SalesOrder REAL DEFAULT 0,
+    PurOrder REAL DEFAULT 0,
+    Laybye REAL DEFAULT 0,
+    Dispatch REAL DEFAULT 0,
+    Consignment REAL DEFAULT 0,
+    Damaged REAL DEFAULT 0,
+    Unpacked REAL DEFAULT 0,
+    Intransit REAL DEFAULT 0,
+    Lastsupplier TEXT COLLATE NOCASE DEFAULT '',
+    LastQuantity REAL DEFAULT 0,
+    LastCostExcl REAL DEFAULT 0,
+    Lastinvoiceno TEXT COLLATE NOCASE DEFAULT '',
+    LastGRVNo INTEGER DEFAULT 0,
+    Binloc1 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc2 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc3 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc4 TEXT COLLATE NOCASE DEFAULT '',
+    Binloc5 TEXT COLLATE NOCASE DEFAULT '',
+    DTODate TEXT COLLATE NOCASE DEFAULT '',
+    DTOTime TEXT COLLATE NOCASE DEFAULT '',
+    DTOUser TEXT COLLATE NOCASE DEFAULT '',
+    DTOMacID TEXT COLLATE NOCASE DEFAULT '',
+    Onhand01 REAL DEFAULT 0,
+    Onhand02 REAL DEFAULT 0,
+    Onhand03 REAL DEFAULT 0,
+    Onhand04 REAL DEFAULT 0,
+    Onhand05 REAL DEFAULT 0,
+    Onhand06 REAL DEFAULT 0,
+    Onhand07 REAL DEFAULT 0,
+    Onhand08 REAL DEFAULT 0,
+    Onhand09 REAL DEFAULT 0,
+    Onhand10 REAL DEFAULT 0,
+    Onhand11 REAL DEFAULT 0,
+    Onhand12 REAL DEFAULT 0,
+    Onhand13 REAL DEFAULT 0,
+    Onhand14 REAL DEFAULT 0,
+    Onhand15 REAL DEFAULT 0,
+    Onhand16 REAL DEFAULT 0,
+    Onhand17 REAL DEFAULT 0,
+    Onhand18 REAL DEFAULT 0,
+    Onhand19 REAL DEFAULT 0,
+    Onhand20 REAL DEFAULT 0,
+    Onhand21 REAL DEFAULT 0,
+    Onhand22 REAL DEFAULT 0,
+    Onhand23 REAL DEFAULT 0,
+    Onhand24 REAL DEFAULT 0,
+    Onhand25 REAL DEFAULT 0,
+    Onhand26 REAL DEFAULT 0,
+    Onhand27 REAL DEFAULT 0,
+    Onhand28 REAL DEFAULT 0,
+    Onhand29 REAL DEFAULT 0,
+    Onhand30 REAL DEFAULT 0,
+    Onhand31 REAL DEFAULT 0,
+    Cases INTEGER DEFAULT 0,
+    Weight REAL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_STKBalHist_Key ON STKBalHist (CO, Branch, AP, StockCode, WH);
+
+-- Daily stock statistics per stock item, link code, period (yyyymm) and day:
+-- sales, purchases (GRV), returns, promotions and inter-branch movements.
+CREATE TABLE STKDailyStats (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE DEFAULT '',
+    Branch TEXT COLLATE NOCASE DEFAULT '',
+    StockCode TEXT COLLATE NOCASE DEFAULT '',
+    LinkCode TEXT COLLATE NOCASE DEFAULT '',
+    Period INTEGER DEFAULT 0,
+    DayNo INTEGER DEFAULT 0,
+    SaleQty REAL DEFAULT 0,
+    SaleCostEx REAL DEFAULT 0,
+    SaleExcl REAL DEFAULT 0,
+    RebateExcl REAL DEFAULT 0,
+    LinkQty REAL DEFAULT 0,
+    Onhand REAL DEFAULT 0,
+    GRVQty REAL DEFAULT 0,
+    GRVlinkQty REAL DEFAULT 0,
+    GRVTotalExcl REAL DEFAULT 0,
+    GRVRebAmnt REAL DEFAULT 0,
+    ReturnQty REAL DEFAULT 0,
+    ReturnCostEx REAL DEFAULT 0,
+    ReturnExcl REAL DEFAULT 0,
+    PromoQty REAL DEFAULT 0,
+    PromoLinkQty REAL DEFAULT 0,
+    PromoCost REAL DEFAULT 0,
+    PromoSale REAL DEFAULT 0,
+    InterQty REAL DEFAULT 0,
+    InterLinkQty REAL DEFAULT 0,
+    InterCost REAL DEFAULT 0,
+    InterSale REAL DEFAULT 0,
+    Units INTEGER DEFAULT 0
+) STRICT;
+CREATE INDEX IX_STKDailyStats_Key ON STKDailyStats (CO, Branch, Period, DayNo, StockCode, LinkCode);
+
+-- Daily stock costs per stock item, link code and period (yyyymm): six cost
+-- figures for each day 01 to 31.
+CREATE TABLE STKDailyCosts (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE DEFAULT '',
+    Branch TEXT COLLATE NOCASE DEFAULT '',
+    StockCode TEXT COLLATE NOCASE DEFAULT '',
+    LinkCode TEXT COLLATE NOCASE DEFAULT '',
+    Period INTEGER DEFAULT 0,
+    Description2 TEXT COLLATE NOCASE DEFAULT '',
+    LastCost01 REAL DEFAULT 0,
+    BaseCost01 REAL DEFAULT 0,
+    AvgCost01 REAL DEFAULT 0,
+    BuyCost01 REAL DEFAULT 0,
+    Reblast01 REAL DEFAULT 0,
+    Rebavg01 REAL DEFAULT 0,
+    LastCost02 REAL DEFAULT 0,
+    BaseCost02 REAL DEFAULT 0,
+    AvgCost02 REAL DEFAULT 0,
+    BuyCost02 REAL DEFAULT 0,
+    Reblast02 REAL DEFAULT 0,
+    Rebavg02 REAL DEFAULT 0,
+    LastCost03 REAL DEFAULT 0,
+    BaseCost03 REAL DEFAULT 0,
+    AvgCost03 REAL DEFAULT 0,
+    BuyCost03 REAL DEFAULT 0,
+    Reblast03 REAL DEFAULT 0,
+    Rebavg03 REAL DEFAULT 0,
+    LastCost04 REAL DEFAULT 0,
+    BaseCost04 REAL DEFAULT 0,
+    AvgCost04 REAL DEFAULT 0,
+    BuyCost04 REAL DEFAULT 0,
+    Reblast04 REAL DEFAULT 0,
+    Rebavg04 REAL DEFAULT 0,
+    LastCost05 REAL DEFAULT 0,
+    BaseCost05 REAL DEFAULT 0,
+    AvgCost05 REAL DEFAULT 0,
+    BuyCost05 REAL DEFAULT 0,
+    Reblast05 REAL DEFAULT 0,
+    Rebavg05 REAL DEFAULT 0,
+    LastCost06 REAL DEFAULT 0,
+    BaseCost06 REAL DEFAULT 0,
+    AvgCost06 REAL DEFAULT 0,
+    BuyCost06 REAL DEFAULT 0,
+    Reblast06 REAL DEFAULT 0,
+    Rebavg06 REAL DEFAULT 0,
+    LastCost07 REAL DEFAULT 0,
+    BaseCost07 REAL DEFAULT 0,
+    AvgCost07 REAL DEFAULT 0,
+    BuyCost07 REAL DEFAULT 0,
+    Reblast07 REAL DEFAULT 0,
+    Rebavg07 REAL DEFAULT 0,
+    LastCost08 REAL DEFAULT 0,
+    BaseCost08 REAL DEFAULT 0,
+    AvgCost08 REAL DEFAULT 0,
+    BuyCost08 REAL DEFAULT 0,
+    Reblast08 REAL DEFAULT 0,
+    Rebavg08 REAL DEFAULT 0,
+    LastCost09 REAL DEFAULT 0,
+    BaseCost09 REAL DEFAULT 0,
+    AvgCost09 REAL DEFAULT 0,
+    BuyCost09 REAL DEFAULT 0,
+    Reblast09 REAL DEFAULT 0,
+    Rebavg09 REAL DEFAULT 0,
+    LastCost10 REAL DEFAULT 0,
+    BaseCost10 REAL DEFAULT 0,
+    AvgCost10 REAL DEFAULT 0,
+    BuyCost10 REAL DEFAULT 0,
+    Reblast10 REAL DEFAULT 0,
+    Rebavg10 REAL DEFAULT 0,
+    LastCost11 REAL DEFAULT 0,
+    BaseCost11 REAL DEFAULT 0,
+    AvgCost11 REAL DEFAULT 0,
+    BuyCost11 REAL DEFAULT 0,
+    Reblast11 REAL DEFAULT 0,
+    Rebavg11 REAL DEFAULT 0,
+    LastCost12 REAL DEFAULT 0,
+    BaseCost12 REAL DEFAULT 0,
+    AvgCost12 REAL DEFAULT 0,
+    BuyCost12 REAL DEFAULT 0,
+    Reblast12 REAL DEFAULT 0,
+    Rebavg12 REAL DEFAULT 0,
+    LastCost13 REAL DEFAULT 0,
+    BaseCost13 REAL DEFAULT 0,
+    AvgCost13 REAL DEFAULT 0,
+    BuyCost13 REAL DEFAULT 0,
+    Reblast13 REAL DEFAULT 0,
+    Rebavg13 REAL DEFAULT 0,
+    LastCost14 REAL DEFAULT 0,
+    BaseCost14 REAL DEFAULT 0,
+    AvgCost14 REAL DEFAULT 0,
+    BuyCost14 REAL DEFAULT 0,
+    Reblast14 REAL DEFAULT 0,
+    Rebavg14 REAL DEFAULT 0,
+    LastCost15 REAL DEFAULT 0,
+    BaseCost15 REAL DEFAULT 0,
+    AvgCost15 REAL DEFAULT 0,
+    BuyCost15 REAL DEFAULT 0,
+    Reblast15 REAL DEFAULT 0,
+    Rebavg15 REAL DEFAULT 0,
+    LastCost16 REAL DEFAULT 0,
+    BaseCost16 REAL DEFAULT 0,
+    AvgCost16 REAL DEFAULT 0,
+    BuyCost16 REAL DEFAULT 0,
+    Reblast16 REAL DEFAULT 0,
+    Rebavg16 REAL DEFAULT 0,
+    LastCost17 REAL DEFAULT 0,
+    BaseCost17 REAL DEFAULT 0,
+    AvgCost17 REAL DEFAULT 0,
+    BuyCost17 REAL DEFAULT 0,
+    Reblast17 REAL DEFAULT 0,
+    Rebavg17 REAL DEFAULT 0,
+    LastCost18 REAL DEFAULT 0,
+    BaseCost18 REAL DEFAULT 0,
+    AvgCost18 REAL DEFAULT 0,
+    BuyCost18 REAL DEFAULT 0,
+    Reblast18 REAL DEFAULT 0,
+    Rebavg18 REAL DEFAULT 0,
+    LastCost19 REAL DEFAULT 0,
+    BaseCost19 REAL DEFAULT 0,
+    AvgCost19 REAL DEFAULT 0,
+    BuyCost19 REAL DEFAULT 0,
+    Reblast19 REAL DEFAULT 0,
+    Rebavg19 REAL DEFAULT 0,
+    LastCost20 REAL DEFAULT 0,
+    BaseCost20 REAL DEFAULT 0,
+    AvgCost20 REAL DEFAULT 0,
+    BuyCost20 REAL DEFAULT 0,
+    Reblast20 REAL DEFAULT 0,
+    Rebavg20 REAL DEFAULT 0,
+    LastCost21 REAL DEFAULT 0,
+    BaseCost21 REAL DEFAULT 0,
+    AvgCost21 REAL DEFAULT 0,
+    BuyCost21 REAL DEFAULT 0,
+    Reblast21 REAL DEFAULT 0,
+    Rebavg21 REAL DEFAULT 0,
+    LastCost22 REAL DEFAULT 0,
+    BaseCost22 REAL DEFAULT 0,
+    AvgCost22 REAL DEFAULT 0,
+    BuyCost22 REAL DEFAULT 0,
+    Reblast22 REAL DEFAULT 0,
+    Rebavg22 REAL DEFAULT 0,
+    LastCost23 REAL DEFAULT 0,
+    BaseCost23 REAL DEFAULT 0,
+    AvgCost23 REAL DEFAULT 0,
+    BuyCost23 REAL DEFAULT 0,
+    Reblast23 REAL DEFAULT 0,
+    Rebavg23 REAL DEFAULT 0,
+    LastCost24 REAL DEFAULT 0,
+    BaseCost24 REAL DEFAULT 0,
+    AvgCost24 REAL DEFAULT 0,
+    BuyCost24 REAL DEFAULT 0,
+    Reblast24 REAL DEFAULT 0,
+    Rebavg24 REAL DEFAULT 0,
+    LastCost25 REAL DEFAULT 0,
+    BaseCost25 REAL DEFAULT 0,
+    AvgCost25 REAL DEFAULT 0,
+    BuyCost25 REAL DEFAULT 0,
+    Reblast25 REAL DEFAULT 0,
+    Rebavg25 REAL DEFAULT 0,
+    LastCost26 REAL DEFAULT 0,
+    BaseCost26 REAL DEFAULT 0,
+    AvgCost26 REAL DEFAULT 0,
+    BuyCost26 REAL DEFAULT 0,
+    Reblast26 REAL DEFAULT 0,
+    Rebavg26 REAL DEFAULT 0,
+    LastCost27 REAL DEFAULT 0,
+    BaseCost27 REAL DEFAULT 0,
+    AvgCost27 REAL DEFAULT 0,
+    BuyCost27 REAL DEFAULT 0,
+    Reblast27 REAL DEFAULT 0,
+    Rebavg27 REAL DEFAULT 0,
+    LastCost28 REAL DEFAULT 0,
+    BaseCost28 REAL DEFAULT 0,
+    AvgCost28 REAL DEFAULT 0,
+    BuyCost28 REAL DEFAULT 0,
+    Reblast28 REAL DEFAULT 0,
+    Rebavg28 REAL DEFAULT 0,
+    LastCost29 REAL DEFAULT 0,
+    BaseCost29 REAL DEFAULT 0,
+    AvgCost29 REAL DEFAULT 0,
+    BuyCost29 REAL DEFAULT 0,
+    Reblast29 REAL DEFAULT 0,
+    Rebavg29 REAL DEFAULT 0,
+    LastCost30 REAL DEFAULT 0,
+    BaseCost30 REAL DEFAULT 0,
+    AvgCost30 REAL DEFAULT 0,
+    BuyCost30 REAL DEFAULT 0,
+    Reblast30 REAL DEFAULT 0,
+    Rebavg30 REAL DEFAULT 0,
+    LastCost31 REAL DEFAULT 0,
+    BaseCost31 REAL DEFAULT 0,
+    AvgCost31 REAL DEFAULT 0,
+    BuyCost31 REAL DEFAULT 0,
+    Reblast31 REAL DEFAULT 0,
+    Rebavg31 REAL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_STKDailyCosts_Key ON STKDailyCosts (CO, Branch, Period, StockCode, LinkCode);
+
+-- Daily point-of-sale summary per trading date (yyyy/mm/dd) of a branch.
+CREATE TABLE POSDailySummary (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE DEFAULT '',
+    Branch TEXT COLLATE NOCASE DEFAULT '',
+    TranDate TEXT COLLATE NOCASE DEFAULT '',
+    Trantime TEXT COLLATE NOCASE DEFAULT '',
+    CashsaleExcl REAL DEFAULT 0,
+    CashsaleIncl REAL DEFAULT 0,
+    CashsaleVAT REAL DEFAULT 0,
+    CashsaleCostExcl REAL DEFAULT 0,
+    CashsaleCostIncl REAL DEFAULT 0,
+    Cashsaleprft REAL DEFAULT 0,
+    Cashsalegp REAL DEFAULT 0,
+    CashsaleRebates REAL DEFAULT 0,
+    Cashsalenetgp REAL DEFAULT 0,
+    CashretnExcl REAL DEFAULT 0,
+    CashretnIncl REAL DEFAULT 0,
+    CashretnVAT REAL DEFAULT 0,
+    CashretnCostExcl REAL DEFAULT 0,
+    CashretnCostIncl REAL DEFAULT 0,
+    Cashretnprft REAL DEFAULT 0,
+    Cashretngp REAL DEFAULT 0,
+    CashretnRebates REAL DEFAULT 0,
+    Cashretnnetgp REAL DEFAULT 0,
+    AccsaleExcl REAL DEFAULT 0,
+    AccsaleIncl REAL DEFAULT 0,
+    AccsaleVAT REAL DEFAULT 0,
+    AccsaleCostExcl REAL DEFAULT 0,
+    AccsaleCostIncl REAL DEFAULT 0,
+    Accsaleprft REAL DEFAULT 0,
+    Accsalegp REAL DEFAULT 0,
+    AccsaleRebates REAL DEFAULT 0,
+    Accsalenetgp REAL DEFAULT 0,
+    AccretnExcl REAL DEFAULT 0,
+    AccretnIncl REAL DEFAULT 0,
+    AccretnVAT REAL DEFAULT 0,
+    AccretnCostExcl REAL DEFAULT 0,
+    AccretnCostIncl REAL DEFAULT 0,
+    Accretnprft REAL DEFAULT 0,
+    Accretngp REAL DEFAULT 0,
+    AccretnRebates REAL DEFAULT 0,
+    Accretnnetgp REAL DEFAULT 0,
+    Accpayments REAL DEFAULT 0,
+    Salesexempt REAL DEFAULT 0,
+    SalesTaxable REAL DEFAULT 0,
+    Discount REAL DEFAULT 0,
+    Slipcnt INTEGER DEFAULT 0,
+    Sliplines INTEGER DEFAULT 0,
+    Slipitemcnt INTEGER DEFAULT 0,
+    SlipavgValue REAL DEFAULT 0,
+    SlipavgProfit REAL DEFAULT 0,
+    Lbcustcnt INTEGER DEFAULT 0,
+    Lbnew INTEGER DEFAULT 0,
+    Lbinvcnt INTEGER DEFAULT 0,
+    LbinvValue REAL DEFAULT 0,
+    Lbpayments REAL DEFAULT 0,
+    Roundingup REAL DEFAULT 0,
+    Roundingdown REAL DEFAULT 0,
+    Charity REAL DEFAULT 0,
+    Stkreceipts REAL DEFAULT 0,
+    StkReturns REAL DEFAULT 0,
+    Stkadjust REAL DEFAULT 0,
+    Debpayments REAL DEFAULT 0,
+    Debbalgroup1 REAL DEFAULT 0,
+    Debbalgroup2 REAL DEFAULT 0,
+    Debbalgroup3 REAL DEFAULT 0,
+    Crdpayments REAL DEFAULT 0,
+    Crdbalgroup1 REAL DEFAULT 0,
+    Crdbalgroup2 REAL DEFAULT 0,
+    Crdbalgroup3 REAL DEFAULT 0,
+    Cashonhand REAL DEFAULT 0,
+    GlgbankTotal REAL DEFAULT 0,
+    Glgcashclearing REAL DEFAULT 0,
+    Glgcheqclearing REAL DEFAULT 0,
+    Glgcardclearing REAL DEFAULT 0,
+    Glgvouchclearing REAL DEFAULT 0,
+    Glgtender1clearing REAL DEFAULT 0,
+    Glgtender2clearing REAL DEFAULT 0,
+    Glgtender3clearing REAL DEFAULT 0,
+    Glgtender4clearing REAL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_POSDailySummary_Key ON POSDailySummary (CO, Branch, TranDate);
+
+-- Stored system parameter values. An empty Branch, ModCode or UserCode marks
+-- the level of a value (company, branch, module).
+CREATE TABLE SYSParameter (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ModCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ParamNo INTEGER NOT NULL DEFAULT 0,
+    ParamValue TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SYSParameter_Key ON SYSParameter (CO, Branch, ModCode, UserCode, ParamNo);
+
+-- User-group parameter values per company.
+CREATE TABLE SYSGrpParam (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserGroup TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ParamNo INTEGER NOT NULL DEFAULT 0,
+    ParamValue TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SYSGrpParam_Key ON SYSGrpParam (CO, UserGroup, ParamNo);
+
+-- VAT rates in sequence, each with its validity dates.
+CREATE TABLE SysTax (
+    RecID INTEGER PRIMARY KEY,
+    SeqNo INTEGER NOT NULL DEFAULT 0,
+    TaxCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TaxDesc TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TaxRate REAL NOT NULL DEFAULT 0,
+    FromDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ToDate TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysTax_SeqNo ON SysTax (SeqNo);
+
+-- Access right values of a user group per company (Options is the value letter).
+CREATE TABLE SYSGrpAccess (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserGroup TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ModCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AccessNo INTEGER NOT NULL DEFAULT 0,
+    Options TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SYSGrpAccess_Key ON SYSGrpAccess (CO, UserGroup, ModCode, AccessNo);
+
+-- Access right values of a single user per company and branch.
+CREATE TABLE SYSUserAccess (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ModCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AccessNo INTEGER NOT NULL DEFAULT 0,
+    Options TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SYSUserAccess_Key ON SYSUserAccess (CO, Branch, UserCode, ModCode, AccessNo);
+
+-- Report access levels with their descriptions.
+CREATE TABLE SysRepAccessLevel (
+    RecID INTEGER PRIMARY KEY,
+    AccessLevel INTEGER NOT NULL DEFAULT 0,
+    Description TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysRepAccessLevel_Level ON SysRepAccessLevel (AccessLevel);
+
+-- Report access levels granted to a user group.
+CREATE TABLE SYSGrpRepAccess (
+    RecID INTEGER PRIMARY KEY,
+    UserGroup TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AccessLevel INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_SYSGrpRepAccess_Key ON SYSGrpRepAccess (UserGroup, AccessLevel);
+
+-- Report access levels of a single user per company and branch
+-- (AllowAccess 1 allows, any other value denies).
+CREATE TABLE SYSUserRepAccess (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AccessLevel INTEGER NOT NULL DEFAULT 0,
+    AllowAccess INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_SYSUserRepAccess_Key ON SYSUserRepAccess (CO, Branch, UserCode, AccessLevel);
+
+-- Users: password, status (A active), group, defaults, supervisor flag,
+-- tender rights and limits, cost and profit view rights and printer.
+CREATE TABLE SysUser (
+    RecID INTEGER PRIMARY KEY,
+    UserCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserPswd TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Status TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserGroup TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DefCO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DefBranch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DefWH TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DefSalesRep TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DefAccount TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DefTillNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    EMail TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CellNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserID INTEGER NOT NULL DEFAULT 0,
+    Supervisor TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SuperCardNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowCash TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowCheques TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowCreditCards TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowVouchers TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowTransfers TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowTenderType1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowTenderType2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowTenderType3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowTenderType4 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TenderType1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TenderType2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TenderType3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TenderType4 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    LimitCash REAL NOT NULL DEFAULT 0,
+    LimitCreditCards REAL NOT NULL DEFAULT 0,
+    LimitVouchers REAL NOT NULL DEFAULT 0,
+    LimitTransfers REAL NOT NULL DEFAULT 0,
+    LimitTenderType1 REAL NOT NULL DEFAULT 0,
+    LimitTenderType2 REAL NOT NULL DEFAULT 0,
+    LimitTenderType3 REAL NOT NULL DEFAULT 0,
+    LimitTenderType4 REAL NOT NULL DEFAULT 0,
+    TenderForm1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TenderForm2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TenderForm3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TenderForm4 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowViewCost TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowViewProfit TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ProfitCalcCost TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    PswdDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UseSession TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DefaultPrinter TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysUser_UserCode ON SysUser (UserCode);
+
+-- User groups per company: cost and profit view rights and password expiry.
+CREATE TABLE SysUserGroup (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserGroup TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowViewCost TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AllowViewProfit TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ProfitCalcCost TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    PswdExp TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    PswdExpDays INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_SysUserGroup_Key ON SysUserGroup (CO, UserGroup);
+
+-- Companies and branches that a user may log in to.
+CREATE TABLE SysUserComp (
+    RecID INTEGER PRIMARY KEY,
+    UserCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysUserComp_Key ON SysUserComp (UserCode, CO, Branch);
+
+-- Cash-office tills and the user each is visible to.
+CREATE TABLE POSCOFTillMst (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    VisUser TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COFTillNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Name TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_POSCOFTillMst_Key ON POSCOFTillMst (CO, Branch, VisUser);
+
+-- Companies: name, addresses, contact, registration and bank details.
+CREATE TABLE SysCompany (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COBusAddress1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COBusAddress2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COBusAddress3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COBusAddress4 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COPostAddress1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COPostAddress2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COPostAddress3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COPostAddress4 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COPhone TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COFax TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COEMail TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CORegNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COVatNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COWebSite TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COBankName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COBranchName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COBranchCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COAccNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    COAccName TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysCompany_CO ON SysCompany (CO);
+
+-- Branches of a company: name, addresses, contact, kind and bank details.
+CREATE TABLE SysBranch (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ShortName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRBusAddress1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRBusAddress2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRBusAddress3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRBusAddress4 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRPostAddress1 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRPostAddress2 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRPostAddress3 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRPostAddress4 TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRTel TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRFax TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BREmail TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRWebSite TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRRegNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRVATNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Online TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BranchType TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TradingBranch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BranchCategory TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRStatusBarColor TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRBankName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRBranchName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRBranchCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRAccNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BRAccName TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysBranch_Key ON SysBranch (CO, Branch);
+
+-- Accounting periods (AP yyyymm) of a company with their first and last date
+-- and the open and active flags (Y).
+CREATE TABLE SysAP (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    AP INTEGER NOT NULL DEFAULT 0,
+    FromDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ToDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    APActive TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    APOpen TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysAP_Key ON SysAP (CO, AP);
+CREATE INDEX IX_SysAP_Dates ON SysAP (CO, FromDate, ToDate);
+
+-- Branch sharing: the branch whose data each module (STK, CRD, DEB, GLG, PUR,
+-- VIP) of a branch uses.
+CREATE TABLE SysBRShare (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SHSTK TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SHCRD TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SHDEB TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SHGLG TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SHPUR TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SHVIP TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysBRShare_Key ON SysBRShare (CO, Branch);
+
+-- Banks of a company with branch code and account number.
+CREATE TABLE GLGBankMaster (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BankCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BankName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BranchCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BankAccNo TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_GLGBankMaster_Key ON GLGBankMaster (CO, BankCode);
+
+-- Currencies: name, symbol and numeric code.
+CREATE TABLE SysCurrencyMst (
+    RecID INTEGER PRIMARY KEY,
+    CCYCode TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CCYName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CCYSymbol TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CCYNumCode INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_SysCurrencyMst_Code ON SysCurrencyMst (CCYCode);
+
+-- Employees of a branch with birth date (yyyy/mm/dd) and phone numbers.
+CREATE TABLE EMPMaster (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    EmplNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    EmplName TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    BirthDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    IDNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Telephone TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CellPhone TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_EMPMaster_Key ON EMPMaster (CO, Branch, EmplNo);
+
+-- Employee transactions, among them one POSEMP row per employee and day on
+-- which the birthday messages were sent.
+CREATE TABLE EMPTxans (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    EmplNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TranDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxTp TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Details TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Reference TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DrCr TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Amount REAL NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_EMPTxans_Key ON EMPTxans (CO, Branch, EmplNo, TranDate, TxTp);
+
+-- SMS templates per transaction type and message type (O and U users, C
+-- contacts or VIP member, N one-time PIN).
+CREATE TABLE SysTxanSMS (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxTp TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    MsgType TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxtHeader TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxtTrailer TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysTxanSMS_Key ON SysTxanSMS (CO, Branch, TxTp, MsgType);
+
+-- Users subscribed to the messages of a transaction type and message type.
+CREATE TABLE SysUserSMS (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxTp TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    MsgType TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UserCode TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysUserSMS_Key ON SysUserSMS (CO, Branch, TxTp, MsgType, UserCode);
+
+-- Debtor contacts with their cell phones and SMS choices (Y receives).
+CREATE TABLE DEBContacts (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Account TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Title TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Name TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Surname TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CellPhone TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Status TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SMSTxans TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SMSOTP TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    PrtySeq INTEGER NOT NULL DEFAULT 0
+) STRICT;
+CREATE INDEX IX_DEBContacts_Key ON DEBContacts (CO, Branch, Account, PrtySeq);
+
+-- VIP members by card number and cell number.
+CREATE TABLE POSVIPMembers (
+    RecID INTEGER PRIMARY KEY,
+    VIPCardNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    CellNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Name TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_POSVIPMembers_Card ON POSVIPMembers (VIPCardNo);
+CREATE INDEX IX_POSVIPMembers_Cell ON POSVIPMembers (CellNo);
+
+-- One-time PIN requests: one row per message sent, Status 0 until another
+-- program of the suite takes it up.
+CREATE TABLE SysTxanOTP (
+    RecID INTEGER PRIMARY KEY,
+    CO TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Branch TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxTp TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    TxTpKey TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    Status TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    OTP INTEGER NOT NULL DEFAULT 0,
+    CellNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ReqDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ReqTime TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ReqUser TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    ReqMacID TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UpdDate TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    UpdTime TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    DocNo TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    SMSMessage TEXT COLLATE NOCASE NOT NULL DEFAULT ''
+) STRICT;
+CREATE INDEX IX_SysTxanOTP_Key ON SysTxanOTP (CO, Branch, TxTp, TxTpKey);

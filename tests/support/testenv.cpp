@@ -1,0 +1,114 @@
+#include "testenv.h"
+#include "foundation/state/globals.h"
+#include "platform/application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <stdexcept>
+
+namespace testenv {
+
+ProgramFolder::ProgramFolder() {
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    platform::SetProgramFilePath(dir_.path() + QStringLiteral("/orvHQServer"));
+    sg_InitGlobals();
+}
+
+ProgramFolder::~ProgramFolder() { platform::SetProgramFilePath(QString()); }
+
+QString ProgramFolder::Read(const QString &relative) const {
+    QFile f(File(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void ProgramFolder::Write(const QString &relative, const QString &text) const {
+    QDir().mkpath(QFileInfo(File(relative)).absolutePath());
+    QFile f(File(relative));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write test file");
+    f.write(text.toUtf8());
+}
+
+QString MakeDatabase(const QString &folder, const QString &name, const QStringList &schemas,
+                     const QString &seedSql) {
+    QStringList files;
+    for (const QString &s : schemas)
+        files << QStringLiteral(ORV_SCHEMA_DIR "/") + s + QStringLiteral(".sql");
+    const QString file = QDir(folder).filePath(name + QStringLiteral(".db"));
+    DbCreateEmbeddedDatabase(file, files);
+    if (!seedSql.isEmpty())
+        DbRunEmbeddedScript(file, seedSql);
+    return file;
+}
+
+void Exec(const QString &dbFile, const QString &sql) { DbRunEmbeddedScript(dbFile, sql); }
+
+namespace {
+template <typename Fn> void withDb(const QString &dbFile, Fn fn) {
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbFile);
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery q(db);
+        if (!q.exec(QString()))
+            (void)0;
+        fn(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+} // namespace
+
+QStringList Rows(const QString &dbFile, const QString &sql) {
+    QStringList out;
+    withDb(dbFile, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throw std::runtime_error((sql + QStringLiteral(": ") + q.lastError().text()).toStdString());
+        while (q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.record().count(); ++i)
+                cols << q.value(i).toString();
+            out << cols.join(QLatin1Char('|'));
+        }
+    });
+    return out;
+}
+
+QString Scalar(const QString &dbFile, const QString &sql) {
+    const QStringList rows = Rows(dbFile, sql);
+    return rows.isEmpty() ? QString() : rows.first().section(QLatin1Char('|'), 0, 0);
+}
+
+DataModules::DataModules() : owner_(std::make_unique<QObject>()) {
+    sData = new TsData(owner_.get());
+    cfgData = new TcfgData(owner_.get());
+    cData = new TcData(owner_.get());
+    gData = new TgData(owner_.get());
+    mData = new TmData(owner_.get());
+    tData = new TtData(owner_.get());
+}
+
+DataModules::~DataModules() {
+    owner_.reset();
+    sData = nullptr;
+    cfgData = nullptr;
+    cData = nullptr;
+    gData = nullptr;
+    mData = nullptr;
+    tData = nullptr;
+}
+
+QString EmbeddedHost(const QString &folder) { return QStringLiteral("sqlite:") + folder; }
+
+} // namespace testenv

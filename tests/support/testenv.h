@@ -1,0 +1,54 @@
+#pragma once
+// Test support: a program folder of its own for each test, databases made
+// from the project's schema, and the six data modules.
+#include "foundation/data/datamodules.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testenv {
+
+// A temporary program folder: the program file is taken to live there, and the
+// program-wide state is initialised from it.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+    QString Path() const { return dir_.path() + QLatin1Char('/'); }
+    QString File(const QString &relative) const { return Path() + relative; }
+    // Text of a file of the folder, empty when missing.
+    QString Read(const QString &relative) const;
+    void Write(const QString &relative, const QString &text) const;
+private:
+    QTemporaryDir dir_;
+};
+
+// Creates <folder>/<name>.db from schema files named without ".sql"
+// ("common", "store", "headoffice"), plus optional seed SQL.
+QString MakeDatabase(const QString &folder, const QString &name, const QStringList &schemas,
+                     const QString &seedSql = QString());
+
+// Runs SQL on an embedded database file directly (test set-up and checks).
+void Exec(const QString &dbFile, const QString &sql);
+// First column of the first row of a query, as text ("" when no row).
+QString Scalar(const QString &dbFile, const QString &sql);
+// Every row of a query, each row's columns joined by "|".
+QStringList Rows(const QString &dbFile, const QString &sql);
+
+// The six data modules, created in the main block's order and published
+// under their global names; freed (and unpublished) with the object.
+class DataModules {
+public:
+    DataModules();
+    ~DataModules();
+private:
+    std::unique_ptr<QObject> owner_;
+};
+
+// The connection string of an embedded database in folder (relative to the
+// program folder or absolute).
+QString EmbeddedHost(const QString &folder);
+
+} // namespace testenv
