@@ -23,20 +23,46 @@ constexpr int kDefaultLoginTimeout = 15;
 // Connection numbers of the embedded engine, as @@SPID reads them.
 int nextEmbeddedSpid = 51;
 
-// Finds the value that follows key in the connection string, up to the next
-// known key, so that a ";" inside a value does not cut it short.
-QString valueOf(const QString &cs, const QString &key, const QString &nextKey) {
-    qsizetype at = cs.indexOf(key, 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    at += key.size();
-    qsizetype end = nextKey.isEmpty() ? -1 : cs.indexOf(nextKey, at, Qt::CaseInsensitive);
-    if (end < 0) {
-        end = cs.indexOf(QLatin1Char(';'), at);
-        if (end < 0)
-            end = cs.size();
+// The pairs of a connection string: "Key=Value;" pieces, where a value may
+// stand in double quotes (inner quotes doubled) so that ";" can be part of it.
+QHash<QString, QString> connectionPairs(const QString &cs) {
+    QHash<QString, QString> pairs;
+    qsizetype i = 0;
+    const qsizetype n = cs.size();
+    while (i < n) {
+        qsizetype eq = cs.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            break;
+        const QString key = cs.mid(i, eq - i).trimmed().toLower();
+        QString value;
+        qsizetype j = eq + 1;
+        if (j < n && cs[j] == QLatin1Char('"')) {
+            ++j;
+            while (j < n) {
+                if (cs[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && cs[j + 1] == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += cs[j++];
+            }
+            while (j < n && cs[j] != QLatin1Char(';'))
+                ++j;
+        } else {
+            qsizetype end = cs.indexOf(QLatin1Char(';'), j);
+            if (end < 0)
+                end = n;
+            value = cs.mid(j, end - j);
+            j = end;
+        }
+        pairs.insert(key, value);
+        i = j + 1;
     }
-    return cs.mid(at, end - at);
+    return pairs;
 }
 
 // An ODBC attribute value in braces, so that ";" and "}" inside it are data.
@@ -66,17 +92,17 @@ QString embeddedFolder(const QString &spec) {
 } // namespace
 
 QString DbOdbcDriverName() {
-    QString name = sg_ServiceSetting(QStringLiteral("Database"), QStringLiteral("ODBCDriver"), QString()).trimmed();
-    return name.isEmpty() ? QStringLiteral("FreeTDS") : name;
+    return sg_ServiceODBCDriver();
 }
 
 TDbTarget DbResolveTarget(const QString &cs) {
     TDbTarget t;
-    const QString host = valueOf(cs, QStringLiteral("Server="), QStringLiteral(";Database="));
-    const QString db = valueOf(cs, QStringLiteral(";Database="), QStringLiteral(";User ID="));
-    const QString user = valueOf(cs, QStringLiteral(";User ID="), QStringLiteral(";Password="));
-    const QString pswd = valueOf(cs, QStringLiteral(";Password="), QStringLiteral(";Login Prompt="));
-    const QString timeout = valueOf(cs, QStringLiteral("Connect Timeout="), QString());
+    const QHash<QString, QString> pairs = connectionPairs(cs);
+    const QString host = pairs.value(QStringLiteral("server"));
+    const QString db = pairs.value(QStringLiteral("database"));
+    const QString user = pairs.value(QStringLiteral("user id"));
+    const QString pswd = pairs.value(QStringLiteral("password"));
+    const QString timeout = pairs.value(QStringLiteral("connect timeout"));
     t.database = db;
     bool ok = false;
     int secs = timeout.trimmed().toInt(&ok);

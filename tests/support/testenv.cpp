@@ -1,5 +1,6 @@
 #include "testenv.h"
 #include "foundation/state/globals.h"
+#include "foundation/state/machine.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -16,7 +17,19 @@ namespace testenv {
 ProgramFolder::ProgramFolder() {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create a temporary folder");
-    platform::SetProgramFilePath(dir_.path() + QStringLiteral("/orvHQServer"));
+    // A program file with the version block the build gives the real program
+    // (1.0.1.0), so the start-up reads a version as the program does.
+    const QString program = dir_.path() + QStringLiteral("/orvHQServer");
+    QFile f(program);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the program file");
+    const quint32 ms = (1u << 16) | 0u, ls = (1u << 16) | 0u;
+    QByteArray block = QByteArray(64, '\0') + SysMachine::VersionBlockSignature();
+    for (quint32 w : {ms, ls, ~(ms ^ ls)})
+        block.append(reinterpret_cast<const char *>(&w), sizeof w);
+    f.write(block);
+    f.close();
+    platform::SetProgramFilePath(program);
     sg_InitGlobals();
 }
 
@@ -59,9 +72,6 @@ template <typename Fn> void withDb(const QString &dbFile, Fn fn) {
         db.setDatabaseName(dbFile);
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
-        QSqlQuery q(db);
-        if (!q.exec(QString()))
-            (void)0;
         fn(db);
         db.close();
     }

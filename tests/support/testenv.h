@@ -52,3 +52,14 @@ private:
 QString EmbeddedHost(const QString &folder);
 
 } // namespace testenv
+
+// Readable QString values in test failure messages.
+#include <QDebug>
+#include <ostream>
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) {
+    *os << '{';
+    for (const QString &s : l)
+        *os << "\n  \"" << s.toStdString() << '"';
+    *os << " }";
+}
