@@ -214,28 +214,33 @@ void ModalAnswerer::ForceClose(QWidget *w) {
 void ModalAnswerer::Poll() {
     const qint64 now = Now();
 
-    // Modals already answered: forget the closed ones, close the stuck ones.
-    for (int i = open_.size() - 1; i >= 0; --i) {
-        QWidget *w = open_[i].widget;
-        if (!w || !w->isVisible()) {
+    for (int i = open_.size() - 1; i >= 0; --i)
+        if (!open_[i].widget || !open_[i].widget->isVisible())
             open_.removeAt(i);
-            continue;
-        }
-        if (now - open_[i].answeredAt > timeout_.count()) {
-            open_.removeAt(i);
-            Fail(QStringLiteral("%1 still open %2 ms after its answer; closed")
-                     .arg(Describe(w))
-                     .arg(timeout_.count()));
-            ForceClose(w);
-        }
-    }
 
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
-    for (const auto &o : open_)
-        if (o.widget == modal)
-            return;
+    for (int i = 0; i < open_.size(); ++i) {
+        if (open_[i].widget != modal)
+            continue;
+        if (open_[i].covered) {
+            // Back on top after a modal of its own: it is up again, for the
+            // next answer.
+            open_.removeAt(i);
+            break;
+        }
+        if (now - open_[i].answeredAt > timeout_.count()) {
+            open_.removeAt(i);
+            Fail(QStringLiteral("%1 still open %2 ms after its answer; closed")
+                     .arg(Describe(modal))
+                     .arg(timeout_.count()));
+            ForceClose(modal);
+        }
+        return;
+    }
+    for (auto &o : open_)
+        o.covered = true;
 
     TModalSeen seen = SnapshotModal(modal);
     if (queue_.isEmpty()) {

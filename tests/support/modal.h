@@ -11,7 +11,8 @@
 // Safety: a modal that comes up with no answer left, one that is still open
 // a time-out after its answer, or an answer that throws, fails the running
 // test and the modal is closed (QDialog::done(Rejected), close() for other
-// widgets), so a test never hangs. Answers never used fail the test when the
+// widgets), so a test never hangs. A modal that is still open when one it
+// opened has closed is up again and takes the next answer. Answers never used fail the test when the
 // answerer is finished or destroyed.
 //
 //     orvtest::ModalAnswerer ans{orvtest::ClickButton("Close")};
@@ -101,6 +102,7 @@ private:
     struct TOpen {
         QPointer<QWidget> widget;
         qint64 answeredAt = 0;
+        bool covered = false;   // another modal came up over it since its answer
     };
     void Poll();
     void Fail(const QString &why);
