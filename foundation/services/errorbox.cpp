@@ -126,6 +126,8 @@ void sg_ShowSecurityAccess(const QString &ErrorNo, const QString &Program, const
     frm->xErrorNo = ErrorNo;
     frm->xPrgName = Program;
     frm->xRoutine = Routine;
+    // The window is made first, so that its frame counts in its outer size.
+    frm->winId();
     const int top = sg_CentreTop(frm.get(), 0);
     const int left = sg_CentreLeft(frm.get(), LeftOffset);
     frm->move(left, top);
