@@ -1,0 +1,242 @@
+#include "foundation/dialogs/cmn900.h"
+
+#include "foundation/data/datamodules.h"
+#include "foundation/dialogs/overrideinput.h"
+#include "foundation/services/errorbox.h"
+#include "foundation/services/sqltext.h"
+#include "foundation/services/statuspanels.h"
+#include "foundation/state/globals.h"
+#include "foundation/state/inifile.h"
+#include "platform/application.h"
+#include "platform/statusbar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+constexpr int ClientWidth = 487;
+constexpr int ClientHeight = 176;
+
+void ReadOptions(TDBQuery &q) {
+    q.SetOption(QStringLiteral("CursorType"), QStringLiteral("ctDefaultResultSet"));
+    q.SetOption(QStringLiteral("FetchAll"), QStringLiteral("True"));
+}
+} // namespace
+
+TfrmCMN900::TfrmCMN900(QWidget *owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmCMN900"));
+    setWindowTitle(QStringLiteral("Supervisor Over-Ride Code Required"));
+    setFixedSize(ClientWidth, ClientHeight);
+    setModal(true);
+
+    imgPicture = new QLabel(this);
+    imgPicture->setObjectName(QStringLiteral("imgPicture"));
+    imgPicture->setGeometry(8, 8, 112, 112);
+    imgPicture->setPixmap(ovr_SupervisorPicture(QSize(112, 112)));
+
+    lblSuperCode = new QLabel(QStringLiteral("Supervisor Code"), this);
+    lblSuperCode->setObjectName(QStringLiteral("lblSuperCode"));
+    lblSuperCode->setGeometry(136, 20, 110, 22);
+    edSuperCode = new QLineEdit(this);
+    edSuperCode->setObjectName(QStringLiteral("edSuperCode"));
+    edSuperCode->setGeometry(252, 18, 220, 24);
+    ovr_SetupEdit(edSuperCode, false);
+
+    lblSuperPswd = new QLabel(QStringLiteral("Password"), this);
+    lblSuperPswd->setObjectName(QStringLiteral("lblSuperPswd"));
+    lblSuperPswd->setGeometry(136, 56, 110, 22);
+    edSuperPswd = new QLineEdit(this);
+    edSuperPswd->setObjectName(QStringLiteral("edSuperPswd"));
+    edSuperPswd->setGeometry(252, 54, 220, 24);
+    ovr_SetupEdit(edSuperPswd, true);
+
+    btnProceed = new QPushButton(QStringLiteral("   &Proceed"), this);
+    btnProceed->setObjectName(QStringLiteral("btnProceed"));
+    btnProceed->setGeometry(252, 100, 106, 32);
+    btnCancel = new QPushButton(QStringLiteral("   &Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(366, 100, 106, 32);
+    for (QPushButton *b : {btnProceed, btnCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    TStatusPanel code;
+    code.Text = QStringLiteral("CMN900");
+    code.Width = 70;
+    StatusBar1->AddPanel(code);
+    TStatusPanel title;
+    title.Text = QStringLiteral("Supervisor Overide Function");
+    title.Width = ClientWidth - code.Width;
+    StatusBar1->AddPanel(title);
+    const int barHeight = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, ClientHeight - barHeight, ClientWidth, barHeight);
+    StatusBar1->OnDrawPanel = [this](TStatusBar &bar, int index, QPainter &canvas, QRect rect) {
+        StatusBar1DrawPanel(bar, index, canvas, rect);
+    };
+
+    acProceed = new QAction(this);
+    acProceed->setObjectName(QStringLiteral("acProceed"));
+    acProceed->setShortcut(QKeySequence(Qt::Key_F10));
+    acProceed->setShortcutContext(Qt::WindowShortcut);
+    addAction(acProceed);
+    acCancel = new QAction(this);
+    acCancel->setObjectName(QStringLiteral("acCancel"));
+    acCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    acCancel->setShortcutContext(Qt::WindowShortcut);
+    addAction(acCancel);
+
+    setTabOrder(edSuperCode, edSuperPswd);
+    setTabOrder(edSuperPswd, btnProceed);
+    setTabOrder(btnProceed, btnCancel);
+
+    connect(btnProceed, &QPushButton::clicked, this, [this] { platform::RunEventHandler([this] { btnProceedClick(); }); });
+    connect(acProceed, &QAction::triggered, this, [this] { platform::RunEventHandler([this] { btnProceedClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { platform::RunEventHandler([this] { btnCancelClick(); }); });
+    connect(acCancel, &QAction::triggered, this, [this] { platform::RunEventHandler([this] { btnCancelClick(); }); });
+    ovr_OnEnterKey(edSuperCode, [this](QChar &key) { edSuperCodeKeyPress(key); });
+    ovr_OnEnterKey(edSuperPswd, [this](QChar &key) { edSuperPswdKeyPress(key); });
+
+    Query1.SetConnection(gData ? gData->Orvanta : nullptr);
+    ReadOptions(Query1);
+}
+
+void TfrmCMN900::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    move(sg_CentreLeft(this, 0), sg_CentreTop(this, 0));
+    FormShow();
+}
+
+void TfrmCMN900::FormShow() {
+    xReturn = QStringLiteral("START");
+    RetStr1.clear();
+    edSuperCode->setFocus();
+}
+
+void TfrmCMN900::Status(const QString &Text) {
+    sg_SetStatusPanel(QStringLiteral("Error"), Text, StatusBar1, 1);
+}
+
+void TfrmCMN900::btnProceedClick() {
+    sg_ResetStatusPanel(StatusBar1, 1);
+    const QString code = edSuperCode->text();
+    Query1.Close();
+    Query1.SQL.clear();
+    Query1.SQL << QStringLiteral("SELECT * FROM SysUser WITH (NOLOCK) ") + QStringLiteral(" WHERE [UserCode] = ") +
+                      sg_QuotedStr(code);
+    try {
+        Query1.Open();
+        if (Query1.Eof()) {
+            Status(QStringLiteral("The Supervisor Code entered is INVALID"));
+            edSuperCode->setFocus();
+            return;
+        }
+        sUserCode = Query1.FieldByName(QStringLiteral("UserCode")).AsString();
+        sUserPswd = Query1.FieldByName(QStringLiteral("UserPswd")).AsString();
+        sSupervisor = Query1.FieldByName(QStringLiteral("Supervisor")).AsString();
+        sSuperGroupCode = Query1.FieldByName(QStringLiteral("UserGroup")).AsString();
+    } catch (const EOrvError &e) {
+        sg_ShowError(QStringLiteral("100099"), QStringLiteral("Error Reading SYSUSER\r") + e.Message(),
+                     QStringLiteral("KESMO992"), QStringLiteral("btnProceedClick"));
+        return;
+    }
+
+    if (TrimBlanks(sUserPswd) != TrimBlanks(edSuperPswd->text())) {
+        Status(QStringLiteral("The password entered is INVALID"));
+        edSuperPswd->setFocus();
+        return;
+    }
+    if (sSupervisor != QLatin1String("Y")) {
+        Status(QStringLiteral("The code entered is NOT a Supervisor"));
+        edSuperCode->setFocus();
+        return;
+    }
+    if (LoadSuperAccess()) {
+        xReturn = QStringLiteral("OK");
+        Query1.Close();
+        accept();
+        return;
+    }
+    ExtraLogMsg = QStringLiteral("Module [") + xModCode + QStringLiteral("] Access No. [") +
+                  QString::number(xAccessNo) + QLatin1Char(']');
+    sg_ShowError(QStringLiteral("100414"),
+                 QStringLiteral("The Supervisor User Code DOES NOT have sufficient rights to grant access for this "
+                                "Security Request"),
+                 QStringLiteral("CMN900"), QStringLiteral("btnProceed"));
+    xReturn = QStringLiteral("ERROR");
+}
+
+bool TfrmCMN900::LoadSuperAccess() {
+    TDBQuery &q = gData->vQuery3;
+    ReadOptions(q);
+    q.ClearParams();
+    QString options = QStringLiteral("N");
+    const QString co = sg_QuotedStr(CompanyInfo.CO);
+    const QString mod = sg_QuotedStr(xModCode);
+    const QString no = sg_QuotedStr(QString::number(xAccessNo));
+
+    q.Close();
+    q.SQL.clear();
+    q.SQL << QStringLiteral("SELECT * FROM SYSGrpAccess WITH (NOLOCK)") << QStringLiteral(" WHERE [CO] = ") + co
+          << QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(sSuperGroupCode)
+          << QStringLiteral(" AND [ModCode] = ") + mod << QStringLiteral(" AND [AccessNo] = ") + no;
+    try {
+        q.Open();
+        if (!q.Eof())
+            options = q.FieldByName(QStringLiteral("Options")).AsString();
+    } catch (const EOrvError &e) {
+        q.Close();
+        sg_ShowError(QStringLiteral("100102"), QStringLiteral("SQL Error on Table: SYSGrpAccess\r") + e.Message(),
+                     QStringLiteral("KESMO900"), QStringLiteral("LoadSuperAccess"));
+        return false;
+    }
+
+    q.Close();
+    q.SQL.clear();
+    q.SQL << QStringLiteral("SELECT * FROM SYSUserAccess WITH (NOLOCK)") << QStringLiteral(" WHERE [CO] = ") + co
+          << QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch)
+          << QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(edSuperCode->text())
+          << QStringLiteral(" AND [ModCode] = ") + mod << QStringLiteral(" AND [AccessNo] = ") + no;
+    try {
+        q.Open();
+        if (!q.Eof())
+            options = q.FieldByName(QStringLiteral("Options")).AsString();
+    } catch (const EOrvError &e) {
+        q.Close();
+        sg_ShowError(QStringLiteral("100102"), QStringLiteral("SQL Error on Table: SYSUSERACCESS\r") + e.Message(),
+                     QStringLiteral("KESMO900"), QStringLiteral("LoadSuperAccess"));
+        return false;
+    }
+    q.Close();
+    return options == QLatin1String("Y") || options == QLatin1String("G");
+}
+
+void TfrmCMN900::btnCancelClick() {
+    xReturn = QStringLiteral("CANCEL");
+    reject();
+}
+
+void TfrmCMN900::edSuperCodeKeyPress(QChar &Key) {
+    if (Key == QLatin1Char('\r')) {
+        Key = QChar();
+        ovr_FocusNext(edSuperCode);
+    }
+}
+
+void TfrmCMN900::edSuperPswdKeyPress(QChar &Key) {
+    if (Key == QLatin1Char('\r')) {
+        Key = QChar();
+        ovr_FocusNext(edSuperPswd);
+    }
+}
+
+void TfrmCMN900::StatusBar1DrawPanel(TStatusBar &Bar, int Index, QPainter &Canvas, const QRect &Rect) {
+    sg_DrawStatusPanel(Bar, Index, Canvas, Rect);
+}
