@@ -135,13 +135,14 @@ bool acc_Load_RepAccess(const QString &CO, const QString &Branch, const QString 
     try {
         q.Open();
         while (!q.Eof()) {
+            const int level = q.FieldByName(QStringLiteral("AccessLevel")).AsInteger();
             auto r = std::make_unique<TRepAccessRule>();
-            r->AccessLevel = q.FieldByName(QStringLiteral("AccessLevel")).AsInteger();
+            r->AccessLevel = level;
             r->Description = q.FieldByName(QStringLiteral("Description")).AsString();
             // A level may appear once; the list holds only levels the lookup holds.
-            if (levels.contains(r->AccessLevel))
-                throw EOrvError(QStringLiteral("Duplicate report access level %1").arg(r->AccessLevel));
-            levels.insert(r->AccessLevel, RepAccessRules->Add(std::move(r)));
+            if (levels.contains(level))
+                throw EOrvError(QStringLiteral("Duplicate report access level %1").arg(level));
+            levels.insert(level, RepAccessRules->Add(std::move(r)));
             q.Next();
         }
         q.Close();
