@@ -1,6 +1,7 @@
 // Daily stock statistics upload on the embedded engine: rows per second, peak
 // memory, and the time the engine alone takes for the very statements the
-// upload sent (the floor), measured in the same run.
+// upload sent (the floor), measured in the same run. Each figure is the best
+// of three runs (one for 100,000 rows).
 //
 //   bench_dailystats [rows ...]      (default: 1000 10000 100000)
 #include "foundation/data/datamodules.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -94,42 +96,73 @@ struct Result {
     long peak;
 };
 
-Result measure(int rows) {
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    const QString store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
-    testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
-    const QString floorDb = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Floor"), {QStringLiteral("headoffice")});
-    seed(store, rows);
-    gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(), QString(),
-                         QStringLiteral("N"));
-    gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(), QString(),
-                            QStringLiteral("N"));
-    QStringList sent;
-    gData->RemoteDB->OnBatch = [&sent](const QString &text) { sent << text; };
+void setTrigger() {
     TrigRow = TTrigRow();
     TrigRow.CO = QStringLiteral("01");
     TrigRow.Branch = QStringLiteral("001");
     TrigRow.TxTp = QStringLiteral("GSMSDS");
     TrigRow.StockCode = QStringLiteral("202503");
+}
 
+// One upload into a fresh head-office database; the statements it sent are
+// kept when asked for.
+double upload(testenv::ProgramFolder &folder, const QString &hq, QStringList *sent) {
+    testenv::MakeDatabase(folder.File("db"), hq, {QStringLiteral("headoffice")});
+    gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(), QString(),
+                         QStringLiteral("N"));
+    gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), hq, QString(), QString(), QStringLiteral("N"));
+    if (sent)
+        gData->RemoteDB->OnBatch = [sent](const QString &text) { *sent << text; };
+    setTrigger();
+    LogMemo->Clear();
     QElapsedTimer t;
     t.start();
     const bool ok = hs_Process_STKDailyStats();
-    const double upload = t.nsecsElapsed() / 1e9;
+    const double secs = t.nsecsElapsed() / 1e9;
+    gData->RemoteDB->OnBatch = nullptr;
+    gData->CloseDB_Remote();
+    gData->CloseDB_ORV();
     if (!ok) {
         std::fprintf(stderr, "upload failed: %s\n", qPrintable(TrigResultMsg));
         std::exit(1);
     }
-    gData->RemoteDB->OnBatch = nullptr;
-    gData->CloseDB_Remote();
-    gData->CloseDB_ORV();
+    return secs;
+}
 
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The best of repeats runs of the upload and of the engine floor; the peak
+// memory is that of the first upload, which keeps nothing it sent.
+Result measure(int rows, int repeats) {
+    testenv::ProgramFolder folder;
+    testenv::DataModules modules;
+    const QString store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
+    seed(store, rows);
+
+    Result r{rows, 1e9, 1e9, 0};
+    resetPeak();
+    r.upload = upload(folder, QStringLiteral("HQ0"), nullptr);
+    r.peak = peakKiB();
+    for (int i = 1; i < repeats; ++i)
+        r.upload = std::min(r.upload, upload(folder, QStringLiteral("HQ%1").arg(i), nullptr));
+
+    QStringList sent;
+    upload(folder, QStringLiteral("HQsent"), &sent);
     std::vector<std::vector<TAdaptedStatement>> batches;
     TAdaptContext ctx;
     for (const QString &b : sent)
         batches.push_back(TSqlAdaptBatch(b, ctx));
-    return {rows, upload, engineSeconds(floorDb, batches), peakKiB()};
+    sent.clear();
+    for (int i = 0; i < repeats; ++i) {
+        const QString floorDb = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Floor%1").arg(i),
+                                                      {QStringLiteral("headoffice")});
+        r.engine = std::min(r.engine, engineSeconds(floorDb, batches));
+    }
+    return r;
 }
 
 } // namespace
@@ -146,7 +179,7 @@ int main(int argc, char **argv) {
     std::printf("%8s %10s %12s %10s %10s %10s\n", "rows", "upload s", "rows/s", "engine s", "overhead", "peak MiB");
     std::vector<Result> results;
     for (int rows : sizes) {
-        const Result r = measure(rows);
+        const Result r = measure(rows, rows >= 100000 ? 1 : 3);
         results.push_back(r);
         std::printf("%8d %10.3f %12.0f %10.3f %9.0f%% %10.1f\n", r.rows, r.upload, r.rows / r.upload, r.engine,
                     100.0 * (r.upload - r.engine) / r.engine, r.peak / 1024.0);

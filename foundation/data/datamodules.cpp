@@ -368,7 +368,13 @@ void TmData::MasterDBConnectionLost(TDBConnection &, TConnLostCause cause, TRetr
 
 // ---- TsData -----------------------------------------------------------------
 
-TsData::TsData(QObject *owner) : QObject(owner) { setObjectName(QStringLiteral("sData")); }
+static void registerImages() { Q_INIT_RESOURCE(images); }
+
+TsData::TsData(QObject *owner) : QObject(owner) {
+    setObjectName(QStringLiteral("sData"));
+    // The images live in the program's core library; make them known.
+    registerImages();
+}
 
 QIcon TsData::MainImage(int index) const {
     return QIcon(QStringLiteral(":/images/%1.png").arg(index));

@@ -352,6 +352,14 @@ void TDBConnection::RawExec(const QString &statement, const QHash<QString, QVari
         if (q.lastError().isValid())
             RaiseFromQuery(q.lastError());
     }
+    if (target_.transport == TDbTransport::Odbc && target_.dialect == TDbDialect::TSql) {
+        // SQL Server reports an error of a later statement of a batch with that
+        // statement's result: walk every result so that none goes unseen.
+        while (q.nextResult()) {
+        }
+        if (q.lastError().isValid())
+            RaiseFromQuery(q.lastError());
+    }
 }
 
 namespace {

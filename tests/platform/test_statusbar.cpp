@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "testenv.h"
 
 namespace {
 
@@ -51,16 +52,7 @@ public:
     }
 };
 
-bool WaitFor(const std::function<bool()> &condition, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testenv::WaitFor;
 
 } // namespace
 

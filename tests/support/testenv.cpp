@@ -3,7 +3,9 @@
 #include "foundation/state/machine.h"
 #include "platform/application.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -119,6 +121,16 @@ DataModules::~DataModules() {
     tData = nullptr;
 }
 
-QString EmbeddedHost(const QString &folder) { return QStringLiteral("sqlite:") + folder; }
+bool WaitFor(const std::function<bool()> &condition, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 
 } // namespace testenv

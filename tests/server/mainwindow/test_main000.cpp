@@ -19,19 +19,11 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include "testenv.h"
 
 namespace {
 
-bool WaitFor(const std::function<bool()> &condition, int ms = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testenv::WaitFor;
 
 // Answers every modal message box that opens while it lives: notes its text
 // and presses its first button.
