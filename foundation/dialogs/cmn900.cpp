@@ -30,7 +30,6 @@ TfrmCMN900::TfrmCMN900(QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmCMN900"));
     setWindowTitle(QStringLiteral("Supervisor Over-Ride Code Required"));
     setFixedSize(ClientWidth, ClientHeight);
-    setModal(true);
 
     imgPicture = new QLabel(this);
     imgPicture->setObjectName(QStringLiteral("imgPicture"));

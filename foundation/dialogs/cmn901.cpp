@@ -53,7 +53,6 @@ TfrmCMN901::TfrmCMN901(QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("frmCMN901"));
     setWindowTitle(QStringLiteral("Double Supervisor Over-Ride Required"));
     setFixedSize(ClientWidth, ClientHeight);
-    setModal(true);
 
     lblFirstSupervisor = MakeLabel(this, "lblFirstSupervisor", QStringLiteral("First Supervisor"),
                                    QRect(24, 12, 200, 22), true);
