@@ -58,10 +58,6 @@ TfrmCMN900::TfrmCMN900(QWidget *owner) : QDialog(owner) {
     btnCancel = new QPushButton(QStringLiteral("   &Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(366, 100, 106, 32);
-    for (QPushButton *b : {btnProceed, btnCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -132,7 +132,10 @@ TEST_F(OverrideTest, OneSupervisorFormControlsKeysAndTabOrder) {
     EXPECT_EQ(FocusName(d.get()), "edSuperPswd");
     QTest::keyClick(d->edSuperPswd, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(FocusName(d.get()), "btnProceed");
-    EXPECT_EQ(d->xReturn, "START");  // Enter does not proceed
+    EXPECT_EQ(Panel1(d->StatusBar1), "Supervisor Overide Function");  // the edit boxes do not proceed
+    QTest::keyClick(d->btnProceed, Qt::Key_Return);  // the focused button does
+    EXPECT_EQ(Panel1(d->StatusBar1), "Error: The Supervisor Code entered is INVALID");
+    EXPECT_EQ(d->xReturn, "START");
     d->edSuperCode->setFocus();
     QStringList tabs;
     for (int i = 0; i < 3; ++i) {
@@ -142,8 +145,11 @@ TEST_F(OverrideTest, OneSupervisorFormControlsKeysAndTabOrder) {
     EXPECT_EQ(tabs, QStringList({"edSuperPswd", "btnProceed", "btnCancel"}));
 
     // F10 proceeds, Esc cancels.
-    QTest::keyClick(d.get(), Qt::Key_F10);
+    QTest::keyClick(d->edSuperCode, Qt::Key_F10);
     EXPECT_EQ(Panel1(d->StatusBar1), "Error: The Supervisor Code entered is INVALID");
+    StatusPanelText[1] = QStringLiteral("F10 not handled");
+    QTest::keyClick(d->edSuperPswd, Qt::Key_F10);
+    EXPECT_EQ(StatusPanelText[1], "The Supervisor Code entered is INVALID");
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_EQ(d->xReturn, "CANCEL");
     EXPECT_FALSE(d->isVisible());
@@ -338,11 +344,15 @@ TEST_F(OverrideTest, TwoSupervisorFormControlsKeysAndTabOrder) {
         EXPECT_EQ(FocusName(d.get()), s.focus);
         EXPECT_EQ(Panel1(d->StatusBar1), s.panel);
     }
-    EXPECT_EQ(d->xReturn, "START");  // Enter never proceeds
-
-    QTest::keyClick(d.get(), Qt::Key_Escape);
-    EXPECT_EQ(d->xReturn, "CANCEL");
+    EXPECT_EQ(d->xReturn, "START");  // Enter in the edit boxes never proceeds
+    QTest::keyClick(d->btnOK, Qt::Key_Return);  // the focused button does
+    EXPECT_EQ(d->xReturn, "OK");
     EXPECT_FALSE(d->isVisible());
+
+    auto again = Shown<TfrmCMN901>();
+    QTest::keyClick(again->edSuper1, Qt::Key_Escape);
+    EXPECT_EQ(again->xReturn, "CANCEL");
+    EXPECT_FALSE(again->isVisible());
 }
 
 TEST_F(OverrideTest, TwoSupervisorRefusalsInTheStatusBar) {
