@@ -9,7 +9,8 @@ namespace {
 
 const QString UnitName = QStringLiteral("SysLoadParams");
 
-// The company and branch of the running (then the last) load.
+// The company and branch of the running (then the last) load; nothing reads
+// them yet.
 QString sLoadCO;
 QString sLoadBranch;
 
@@ -202,9 +203,4 @@ QString sforv_GetParam(const QString &ParamCode, int ParamNo) {
         if (p->ParamNo == ParamNo && SameText(p->ParamCode, ParamCode))
             return p->ParamValue;
     return QString();
-}
-
-void SysLoadParams_Finalize() {
-    sLoadCO.clear();
-    sLoadBranch.clear();
 }

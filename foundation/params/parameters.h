@@ -51,7 +51,3 @@ bool par_LoadVATRates();
 // The value of the first parameter whose code equals ParamCode (ASCII letter
 // case ignored) and whose number is ParamNo; an empty text when none does.
 QString sforv_GetParam(const QString &ParamCode, int ParamNo);
-
-// Releases the unit's texts (the company and branch of the last load) at
-// program exit.
-void SysLoadParams_Finalize();
