@@ -73,6 +73,8 @@ bool sg_CheckEXEVersion() {
 
 bool sg_ShowVersionMismatch() {
     auto frm = std::make_unique<TfrmCMN010>();
+    // The window is made first, so that its frame counts in its outer size.
+    frm->winId();
     frm->move(sg_CentreLeft(frm.get(), 0), sg_CentreTop(frm.get(), 0));
     frm->xEXEVersion = EXEVersion;
     frm->xSystemVersion = SystemVersion;

@@ -10,6 +10,8 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -262,6 +264,10 @@ TEST_F(VersionCheckTest, TheBoxShowsBothVersionsAndWaitsOnItsButton) {
     EXPECT_EQ(box.Field("btnClose"), "Press [ENTER] to Close");
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->objectName(), "btnClose");
+    // Centred on the primary screen.
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(box.frame.left(), (screen.width() - box.frame.width()) / 2);
+    EXPECT_EQ(box.frame.top(), (screen.height() - box.frame.height()) / 2);
 }
 
 } // namespace
