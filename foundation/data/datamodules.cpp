@@ -57,18 +57,22 @@ TLineStore *pickBuffer(int xMemoNo) { return xMemoNo == 1 ? SQLBuffer1.get() : S
 bool DbExecBuffer(TDBConnection &connection, TDBQuery &query, TLineStore *buffer, const TExecOptions &o) {
     if (o.clearLastError)
         LastError.clear();
-    if (!buffer || buffer->Count() == 0) {
-        if (o.emptyIsSuccess)
-            return true;
-    }
+    if ((!buffer || buffer->Count() == 0) && o.emptyIsSuccess)
+        return true;
     const QString text = buffer ? buffer->Text() : QString();
     if (buffer)
         buffer->Clear();
+    return DbExecText(connection, query, text, o);
+}
+
+bool DbExecText(TDBConnection &connection, TDBQuery &query, const QString &text, const TExecOptions &o) {
     query.SetConnection(&connection);
     query.SQL = QStringList{text};
-    if (o.useTransaction)
+    if (o.useTransaction && !o.catchTransactionStart)
         connection.StartTransaction(); // an error here is not caught: it travels on
     try {
+        if (o.useTransaction && o.catchTransactionStart)
+            connection.StartTransaction();
         connection.ExecuteBatch(text);
         if (o.useTransaction)
             connection.Commit();
@@ -364,7 +368,13 @@ void TmData::MasterDBConnectionLost(TDBConnection &, TConnLostCause cause, TRetr
 
 // ---- TsData -----------------------------------------------------------------
 
-TsData::TsData(QObject *owner) : QObject(owner) { setObjectName(QStringLiteral("sData")); }
+static void registerImages() { Q_INIT_RESOURCE(images); }
+
+TsData::TsData(QObject *owner) : QObject(owner) {
+    setObjectName(QStringLiteral("sData"));
+    // The images live in the program's core library; make them known.
+    registerImages();
+}
 
 QIcon TsData::MainImage(int index) const {
     return QIcon(QStringLiteral(":/images/%1.png").arg(index));

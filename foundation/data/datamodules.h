@@ -20,9 +20,13 @@ struct TExecOptions {
     bool showDialog = true;
     QString lastErrorRoutine;   // set: LastError := "<unit>.<routine> - Error Executing SQL Command. Reason: " + message
     QString errorFile;
+    bool catchTransactionStart = false; // a failed transaction start is handled as a failed batch
 };
 bool DbExecBuffer(TDBConnection &connection, TDBQuery &query, TLineStore *buffer,
                   const TExecOptions &options);
+// The same for a command text of its own.
+bool DbExecText(TDBConnection &connection, TDBQuery &query, const QString &text,
+                const TExecOptions &options);
 
 // The unit name of the query component's class, as error texts name it.
 inline const QString QueryUnitName = QStringLiteral("Uni");

@@ -1,5 +1,6 @@
 #include "foundation/data/dbconnection.h"
 #include "foundation/data/tsqladapter.h"
+#include "foundation/services/textutil.h"
 #include "foundation/state/globals.h"
 #include "foundation/state/serviceconfig.h"
 #include "platform/clock.h"
@@ -167,17 +168,16 @@ TDBConnection::TDBConnection(const QString &name, QObject *owner)
 
 TDBConnection::~TDBConnection() {
     Disconnect();
+    db_ = QSqlDatabase();
     if (QSqlDatabase::contains(qtName_))
         QSqlDatabase::removeDatabase(qtName_);
 }
 
-namespace {
-QSqlDatabase handleOf(const QString &qtName) { return QSqlDatabase::database(qtName, false); }
-} // namespace
 
 void TDBConnection::Connect() {
     Disconnect();
     target_ = DbResolveTarget(ConnectString);
+    db_ = QSqlDatabase();
     if (QSqlDatabase::contains(qtName_))
         QSqlDatabase::removeDatabase(qtName_);
 
@@ -225,16 +225,16 @@ void TDBConnection::Connect() {
     } else {
         spid_ = 0;
     }
+    db_ = db;
     connected_ = true;
     broken_ = false;
 }
 
 void TDBConnection::Disconnect() {
-    if (QSqlDatabase::contains(qtName_)) {
-        QSqlDatabase db = handleOf(qtName_);
-        if (inTransaction_ && db.isOpen() && !broken_)
-            db.rollback();
-        db.close();
+    if (db_.isValid()) {
+        if (inTransaction_ && db_.isOpen() && !broken_)
+            db_.rollback();
+        db_.close();
     }
     inTransaction_ = false;
     connected_ = false;
@@ -244,8 +244,7 @@ void TDBConnection::Disconnect() {
 void TDBConnection::BreakConnection() {
     if (!connected_)
         return;
-    if (QSqlDatabase::contains(qtName_))
-        handleOf(qtName_).close();
+    db_.close();
     broken_ = true;
 }
 
@@ -281,7 +280,7 @@ auto TDBConnection::WithReconnect(TConnLostCause cause, Fn &&fn) -> decltype(fn(
     const bool linkFailure = target_.transport == TDbTransport::Odbc && target_.dialect == TDbDialect::TSql &&
                              (raw.contains(QLatin1String("08S01")) || raw.contains(QLatin1String("08001")) ||
                               raw.contains(QLatin1String("Communication link failure"), Qt::CaseInsensitive));
-    const bool lost = broken_ || !handleOf(qtName_).isOpen() || linkFailure;
+    const bool lost = broken_ || !db_.isOpen() || linkFailure;
     QString text = errorText(err);
     if (lost && broken_)
         text = QStringLiteral("The connection to the database was lost");
@@ -294,7 +293,7 @@ void TDBConnection::StartTransaction() {
     WithReconnect(TConnLostCause::clExecute, [&] {
         if (broken_)
             throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
-        QSqlDatabase db = handleOf(qtName_);
+        QSqlDatabase db = db_;
         if (!db.transaction())
             RaiseFromQuery(db.lastError());
         inTransaction_ = true;
@@ -302,7 +301,7 @@ void TDBConnection::StartTransaction() {
 }
 
 void TDBConnection::Commit() {
-    QSqlDatabase db = handleOf(qtName_);
+    QSqlDatabase db = db_;
     if (broken_)
         throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
     const bool ok = db.commit();
@@ -313,7 +312,7 @@ void TDBConnection::Commit() {
 
 void TDBConnection::Rollback() {
     if (inTransaction_ && !broken_)
-        handleOf(qtName_).rollback();
+        db_.rollback();
     inTransaction_ = false;
 }
 
@@ -321,7 +320,7 @@ void TDBConnection::RawExec(const QString &statement, const QHash<QString, QVari
                             bool paramCheck, TResultSet *out) {
     if (broken_)
         throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
-    QSqlDatabase db = handleOf(qtName_);
+    QSqlDatabase db = db_;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     bool ok;
@@ -349,6 +348,14 @@ void TDBConnection::RawExec(const QString &statement, const QHash<QString, QVari
             for (int i = 0; i < rec.count(); ++i)
                 row.push_back(q.value(i));
             out->rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid())
+            RaiseFromQuery(q.lastError());
+    }
+    if (target_.transport == TDbTransport::Odbc && target_.dialect == TDbDialect::TSql) {
+        // SQL Server reports an error of a later statement of a batch with that
+        // statement's result: walk every result so that none goes unseen.
+        while (q.nextResult()) {
         }
         if (q.lastError().isValid())
             RaiseFromQuery(q.lastError());
@@ -391,6 +398,8 @@ void TDBConnection::RunOne(const QString &text, const QHash<QString, QVariant> &
 void TDBConnection::ExecuteBatch(const QString &text) {
     if (!connected_)
         Connect();
+    if (OnBatch)
+        OnBatch(text);
     WithReconnect(TConnLostCause::clExecute, [&] { RunOne(text, {}, false, nullptr); });
 }
 
@@ -417,7 +426,7 @@ QString TDbField::AsString() const {
         return value_.toDate().toString(QStringLiteral("yyyy/MM/dd"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value_.toDouble(), 'g', 15);
+        return sg_FloatToStr(value_.toDouble());
     default:
         return value_.toString();
     }
@@ -447,11 +456,19 @@ int TDbField::AsInteger() const {
 double TDbField::AsFloat() const {
     if (value_.isNull())
         return 0.0;
+    switch (value_.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value_.toDouble();
+    default:
+        break;
+    }
     bool ok = false;
-    double v = value_.toString().trimmed().toDouble(&ok);
-    if (value_.typeId() == QMetaType::Double || value_.typeId() == QMetaType::Int ||
-        value_.typeId() == QMetaType::LongLong)
-        v = value_.toDouble(&ok);
+    const double v = value_.toString().trimmed().toDouble(&ok);
     if (!ok)
         throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(value_.toString()));
     return v;

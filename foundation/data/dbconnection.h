@@ -62,6 +62,8 @@ public:
     // Called when the connection breaks while LocalFailover is on; it may set
     // the retry mode. Without a handler the mode stays rmRaise.
     std::function<void(TDBConnection &, TConnLostCause, TRetryMode &)> OnConnectionLost;
+    // Sees every command text an execute sends (measurements and diagnostics).
+    std::function<void(const QString &)> OnBatch;
 
     void Connect();            // throws EDatabaseError with the engine's reason
     void Disconnect();
@@ -102,6 +104,7 @@ private:
     [[noreturn]] void RaiseFromQuery(const class QSqlError &err);
     QString name_;
     QString qtName_;
+    QSqlDatabase db_;
     TDbTarget target_;
     bool connected_ = false;
     bool broken_ = false;
@@ -160,6 +163,10 @@ public:
     int FieldCount() const { return static_cast<int>(result_.fields.size()); }
     QStringList FieldNames() const { return result_.fields; }
     TDbField Field(int index) const;
+    // The value of column index of the current row (no checks: for hot loops).
+    const QVariant &ValueAt(int index) const {
+        return result_.rows[static_cast<size_t>(row_)][static_cast<size_t>(index)];
+    }
     // Field names compare without letter case; an unknown name raises.
     TDbField FieldByName(const QString &name) const;
     bool HasField(const QString &name) const;

@@ -1,10 +1,34 @@
 #include "foundation/data/tsqladapter.h"
 #include "platform/errors.h"
 
+#include <QStringView>
+
 namespace {
 
-bool isWordStart(QChar c) { return c.isLetter() || c == u'_' || c == u'#'; }
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$'; }
+// Character classes, with a quick answer for ASCII.
+inline bool isSpaceChar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return u == ' ' || (u >= 9 && u <= 13);
+    return c.isSpace();
+}
+inline bool isDigitChar(QChar c) {
+    const char16_t u = c.unicode();
+    return u < 128 ? (u >= '0' && u <= '9') : c.isDigit();
+}
+inline bool isAlnumChar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    return c.isLetterOrNumber();
+}
+inline bool isWordStart(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == '#';
+    return c.isLetter();
+}
+inline bool isWordChar(QChar c) { return isAlnumChar(c) || c == u'_' || c == u'#' || c == u'$'; }
 
 [[noreturn]] void unsupported(const QString &form) {
     throw EDatabaseError(QStringLiteral("T-SQL form not supported by the embedded engine: %1").arg(form));
@@ -12,45 +36,47 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#'
 
 using Tokens = std::vector<TSqlToken>;
 
-bool isKeyword(const TSqlToken &t, const char *kw) {
-    return t.kind == TSqlToken::Word && t.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
-}
+// A run of tokens of one text: [from, to).
+struct Span {
+    const QString &text;
+    const Tokens &toks;
+    size_t from;
+    size_t to;
 
-bool isPunct(const TSqlToken &t, char c) {
-    return t.kind == TSqlToken::Punct && t.text.size() == 1 && t.text[0] == QLatin1Char(c);
-}
-
-bool isBlank(const TSqlToken &t) { return t.kind == TSqlToken::Space || t.kind == TSqlToken::Comment; }
-
-// Index of the next token that is not white space or a comment, from i on.
-size_t skipBlank(const Tokens &toks, size_t i) {
-    while (i < toks.size() && isBlank(toks[i]))
-        ++i;
-    return i;
-}
-
-QString joinTokens(const Tokens &toks, size_t from, size_t to) {
-    QString s;
-    for (size_t i = from; i < to && i < toks.size(); ++i)
-        s += toks[i].text;
-    return s;
-}
-
-QString trimmedText(const Tokens &toks, size_t from, size_t to) {
-    return joinTokens(toks, from, to).trimmed();
-}
-
-// Index of the ")" that closes the "(" at open.
-size_t matchingParen(const Tokens &toks, size_t open) {
-    int depth = 0;
-    for (size_t i = open; i < toks.size(); ++i) {
-        if (isPunct(toks[i], '('))
-            ++depth;
-        else if (isPunct(toks[i], ')') && --depth == 0)
-            return i;
+    QStringView view(size_t i) const { return QStringView(text).mid(toks[i].pos, toks[i].len); }
+    bool keyword(size_t i, QLatin1StringView kw) const {
+        return toks[i].kind == TSqlToken::Word && view(i).compare(kw, Qt::CaseInsensitive) == 0;
     }
-    unsupported(QStringLiteral("unbalanced parenthesis"));
-}
+    bool punct(size_t i, char c) const {
+        return toks[i].kind == TSqlToken::Punct && text[toks[i].pos] == QLatin1Char(c);
+    }
+    bool blank(size_t i) const {
+        return toks[i].kind == TSqlToken::Space || toks[i].kind == TSqlToken::Comment;
+    }
+    size_t skipBlank(size_t i) const {
+        while (i < to && blank(i))
+            ++i;
+        return i;
+    }
+    // The text of tokens [a, b), trimmed.
+    QString trimmed(size_t a, size_t b) const {
+        if (a >= b)
+            return {};
+        const int start = toks[a].pos;
+        const int end = toks[b - 1].pos + toks[b - 1].len;
+        return QStringView(text).mid(start, end - start).trimmed().toString();
+    }
+    size_t matchingParen(size_t open) const {
+        int depth = 0;
+        for (size_t i = open; i < to; ++i) {
+            if (punct(i, '('))
+                ++depth;
+            else if (punct(i, ')') && --depth == 0)
+                return i;
+        }
+        unsupported(QStringLiteral("unbalanced parenthesis"));
+    }
+};
 
 QString sqlLiteral(const QString &s) {
     QString q = s;
@@ -58,123 +84,158 @@ QString sqlLiteral(const QString &s) {
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-// Rewrites one plain statement (no IF) into the engine's dialect.
-QString adaptPlain(const Tokens &in, const TAdaptContext &ctx) {
-    Tokens out;
-    out.reserve(in.size());
+const QLatin1StringView kTsqlOnly[] = {
+    QLatin1StringView("DECLARE"), QLatin1StringView("GO"),     QLatin1StringView("EXEC"),
+    QLatin1StringView("EXECUTE"), QLatin1StringView("NOCOUNT"), QLatin1StringView("MERGE"),
+    QLatin1StringView("OUTPUT"),  QLatin1StringView("TRAN"),    QLatin1StringView("TRANSACTION"),
+    QLatin1StringView("IF"),      QLatin1StringView("NOLOCK"),
+};
+
+// Rewrites one plain statement (no IF) into the engine's dialect. The text is
+// copied in runs; only the tokens that are rewritten break a run.
+QString adaptPlain(const Span &s, const TAdaptContext &ctx) {
+    if (s.from >= s.to)
+        return {};
+    const QStringView all(s.text);
+    const int begin = s.toks[s.from].pos;
+    const int end = s.toks[s.to - 1].pos + s.toks[s.to - 1].len;
+    QString out;
+    int run = begin; // start of the text not yet copied
+    auto flush = [&](int upTo) {
+        out += all.mid(run, upTo - run);
+    };
+    auto replace = [&](size_t first, size_t last, const QString &with) {
+        flush(s.toks[first].pos);
+        out += with;
+        run = s.toks[last].pos + s.toks[last].len;
+    };
     QString limit;
     int depth = 0;
-    for (size_t i = 0; i < in.size(); ++i) {
-        const TSqlToken &t = in[i];
-        if (isPunct(t, '('))
-            ++depth;
-        else if (isPunct(t, ')'))
-            --depth;
+    for (size_t i = s.from; i < s.to; ++i) {
+        const TSqlToken &t = s.toks[i];
+        if (t.kind == TSqlToken::Punct) {
+            if (s.punct(i, '('))
+                ++depth;
+            else if (s.punct(i, ')'))
+                --depth;
+            continue;
+        }
         if (t.kind == TSqlToken::Variable) {
-            if (t.text.compare(QLatin1String("@@SPID"), Qt::CaseInsensitive) == 0) {
-                out.push_back({TSqlToken::Number, QString::number(ctx.spid)});
+            if (s.view(i).compare(QLatin1StringView("@@SPID"), Qt::CaseInsensitive) == 0) {
+                replace(i, i, QString::number(ctx.spid));
                 continue;
             }
-            unsupported(t.text);
+            unsupported(s.view(i).toString());
         }
-        if (t.kind != TSqlToken::Word) {
-            out.push_back(t);
+        if (t.kind != TSqlToken::Word)
             continue;
-        }
-        if (isKeyword(t, "current_timestamp")) {
-            out.push_back({TSqlToken::Literal,
-                           sqlLiteral(ctx.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))});
+        const QStringView w = s.view(i);
+        switch (w.front().toUpper().unicode()) {
+        case 'C':
+            if (s.keyword(i, QLatin1StringView("current_timestamp")))
+                replace(i, i, sqlLiteral(ctx.now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
             continue;
-        }
-        if (isKeyword(t, "WITH")) {
-            // Table hint WITH (NOLOCK): the embedded engine reads committed data anyway.
-            size_t p = skipBlank(in, i + 1);
-            if (p < in.size() && isPunct(in[p], '(')) {
-                size_t close = matchingParen(in, p);
-                QString hint = trimmedText(in, p + 1, close);
-                if (hint.compare(QLatin1String("NOLOCK"), Qt::CaseInsensitive) != 0)
-                    unsupported(QStringLiteral("table hint WITH (%1)").arg(hint));
-                i = close;
+        case 'W':
+            if (s.keyword(i, QLatin1StringView("WITH"))) {
+                // Table hint WITH (NOLOCK): the embedded engine reads committed data anyway.
+                const size_t p = i + 1;
+                if (p < s.to && s.punct(p, '(')) {
+                    const size_t close = s.matchingParen(p);
+                    const QString hint = s.trimmed(p + 1, close);
+                    if (hint.compare(QLatin1String("NOLOCK"), Qt::CaseInsensitive) != 0)
+                        unsupported(QStringLiteral("table hint WITH (%1)").arg(hint));
+                    replace(i, close, QString());
+                    i = close;
+                    continue;
+                }
+                unsupported(QStringLiteral("WITH"));
+            }
+            continue;
+        case 'T':
+            if (s.keyword(i, QLatin1StringView("TOP"))) {
+                if (depth != 0)
+                    unsupported(QStringLiteral("TOP inside a sub-query"));
+                const size_t p = i + 1;
+                QString n;
+                size_t last = p;
+                if (p < s.to && s.punct(p, '(')) {
+                    last = s.matchingParen(p);
+                    n = s.trimmed(p + 1, last);
+                } else if (p < s.to && s.toks[p].kind == TSqlToken::Number) {
+                    n = s.view(p).toString();
+                }
+                bool ok = false;
+                n.toLongLong(&ok);
+                if (!ok)
+                    unsupported(
+                        QStringLiteral("TOP %1").arg(n.isEmpty() ? QStringLiteral("without a row count") : n));
+                const size_t after = last + 1;
+                if (after < s.to &&
+                    (s.keyword(after, QLatin1StringView("PERCENT")) || s.keyword(after, QLatin1StringView("WITH"))))
+                    unsupported(QStringLiteral("TOP ... %1").arg(s.view(after).toString()));
+                limit = n;
+                replace(i, last, QString());
+                i = last;
                 continue;
             }
-            unsupported(QStringLiteral("WITH"));
+            break;
+        default:
+            break;
         }
-        if (isKeyword(t, "TOP")) {
-            if (depth != 0)
-                unsupported(QStringLiteral("TOP inside a sub-query"));
-            size_t p = skipBlank(in, i + 1);
-            QString n;
-            size_t last = p;
-            if (p < in.size() && isPunct(in[p], '(')) {
-                last = matchingParen(in, p);
-                n = trimmedText(in, p + 1, last);
-            } else if (p < in.size() && in[p].kind == TSqlToken::Number) {
-                n = in[p].text;
-            }
-            bool ok = false;
-            n.toLongLong(&ok);
-            if (!ok)
-                unsupported(QStringLiteral("TOP %1").arg(n.isEmpty() ? QStringLiteral("without a row count") : n));
-            size_t after = skipBlank(in, last + 1);
-            if (after < in.size() && (isKeyword(in[after], "PERCENT") || isKeyword(in[after], "WITH")))
-                unsupported(QStringLiteral("TOP ... %1").arg(in[after].text));
-            limit = n;
-            i = last;
-            continue;
-        }
-        static const char *const tsqlOnly[] = {"DECLARE", "GO", "EXEC", "EXECUTE", "NOCOUNT",
-                                               "MERGE", "OUTPUT", "TRAN", "TRANSACTION", "IF",
-                                               "NOLOCK"};
-        for (const char *kw : tsqlOnly)
-            if (isKeyword(t, kw))
-                unsupported(t.text.toUpper());
-        out.push_back(t);
+        for (QLatin1StringView kw : kTsqlOnly)
+            if (s.keyword(i, kw))
+                unsupported(w.toString().toUpper());
     }
-    QString sql = joinTokens(out, 0, out.size()).trimmed();
+    flush(end);
+    out = out.trimmed();
     if (!limit.isEmpty())
-        sql += QStringLiteral(" LIMIT ") + limit;
-    return sql;
+        out += QStringLiteral(" LIMIT ") + limit;
+    return out;
 }
 
-std::vector<TAdaptedStatement> adaptStatement(const Tokens &toks, const TAdaptContext &ctx);
+std::vector<TAdaptedStatement> adaptStatement(const Span &s, const TAdaptContext &ctx);
 
 // IF [NOT] EXISTS ( query ) statement [ELSE statement]
-TAdaptedStatement adaptIf(const Tokens &toks, size_t ifAt, const TAdaptContext &ctx) {
+TAdaptedStatement adaptIf(const Span &s, size_t ifAt, const TAdaptContext &ctx) {
     TAdaptedStatement st;
     st.kind = TAdaptedStatement::IfExists;
-    size_t p = skipBlank(toks, ifAt + 1);
-    if (p < toks.size() && isKeyword(toks[p], "NOT")) {
+    size_t p = s.skipBlank(ifAt + 1);
+    if (p < s.to && s.keyword(p, QLatin1StringView("NOT"))) {
         st.negate = true;
-        p = skipBlank(toks, p + 1);
+        p = s.skipBlank(p + 1);
     }
-    if (p >= toks.size() || !isKeyword(toks[p], "EXISTS"))
+    if (p >= s.to || !s.keyword(p, QLatin1StringView("EXISTS")))
         unsupported(QStringLiteral("IF without EXISTS"));
-    p = skipBlank(toks, p + 1);
-    if (p >= toks.size() || !isPunct(toks[p], '('))
+    p = s.skipBlank(p + 1);
+    if (p >= s.to || !s.punct(p, '('))
         unsupported(QStringLiteral("IF EXISTS without a parenthesised query"));
-    size_t close = matchingParen(toks, p);
-    Tokens test(toks.begin() + static_cast<long>(p) + 1, toks.begin() + static_cast<long>(close));
-    st.test = adaptPlain(test, ctx);
+    const size_t close = s.matchingParen(p);
+    st.test = adaptPlain(Span{s.text, s.toks, p + 1, close}, ctx);
     // The chosen statement runs to the ELSE at the top level.
-    size_t thenFrom = close + 1;
-    size_t elseAt = toks.size();
+    const size_t thenFrom = close + 1;
+    size_t elseAt = s.to;
     int depth = 0;
     int nestedIf = 0;
     int caseDepth = 0; // ELSE of a CASE expression belongs to the expression
-    for (size_t i = thenFrom; i < toks.size(); ++i) {
-        if (isPunct(toks[i], '('))
-            ++depth;
-        else if (isPunct(toks[i], ')'))
-            --depth;
-        else if (isKeyword(toks[i], "CASE"))
-            ++caseDepth;
-        else if (isKeyword(toks[i], "END") && caseDepth > 0)
-            --caseDepth;
-        else if (caseDepth > 0)
+    for (size_t i = thenFrom; i < s.to; ++i) {
+        if (s.toks[i].kind == TSqlToken::Punct) {
+            if (s.punct(i, '('))
+                ++depth;
+            else if (s.punct(i, ')'))
+                --depth;
             continue;
-        else if (depth == 0 && isKeyword(toks[i], "IF"))
+        }
+        if (s.toks[i].kind != TSqlToken::Word)
+            continue;
+        if (s.keyword(i, QLatin1StringView("CASE")))
+            ++caseDepth;
+        else if (caseDepth > 0 && s.keyword(i, QLatin1StringView("END")))
+            --caseDepth;
+        else if (caseDepth > 0 || depth != 0)
+            continue;
+        else if (s.keyword(i, QLatin1StringView("IF")))
             ++nestedIf;
-        else if (depth == 0 && isKeyword(toks[i], "ELSE")) {
+        else if (s.keyword(i, QLatin1StringView("ELSE"))) {
             if (nestedIf > 0) {
                 --nestedIf;
                 continue;
@@ -183,62 +244,61 @@ TAdaptedStatement adaptIf(const Tokens &toks, size_t ifAt, const TAdaptContext &
             break;
         }
     }
-    Tokens thenToks(toks.begin() + static_cast<long>(thenFrom), toks.begin() + static_cast<long>(elseAt));
-    st.thenPart = adaptStatement(thenToks, ctx);
+    st.thenPart = adaptStatement(Span{s.text, s.toks, thenFrom, elseAt}, ctx);
     if (st.thenPart.empty())
         unsupported(QStringLiteral("IF EXISTS without a statement"));
-    if (elseAt < toks.size()) {
-        Tokens elseToks(toks.begin() + static_cast<long>(elseAt) + 1, toks.end());
-        st.elsePart = adaptStatement(elseToks, ctx);
+    if (elseAt < s.to) {
+        st.elsePart = adaptStatement(Span{s.text, s.toks, elseAt + 1, s.to}, ctx);
         if (st.elsePart.empty())
             unsupported(QStringLiteral("ELSE without a statement"));
     }
     return st;
 }
 
-std::vector<TAdaptedStatement> adaptStatement(const Tokens &toks, const TAdaptContext &ctx) {
-    size_t first = skipBlank(toks, 0);
-    if (first >= toks.size())
+std::vector<TAdaptedStatement> adaptStatement(const Span &s, const TAdaptContext &ctx) {
+    const size_t first = s.skipBlank(s.from);
+    if (first >= s.to)
         return {};
-    if (isKeyword(toks[first], "IF"))
-        return {adaptIf(toks, first, ctx)};
+    if (s.keyword(first, QLatin1StringView("IF")))
+        return {adaptIf(s, first, ctx)};
     TAdaptedStatement st;
-    st.sql = adaptPlain(Tokens(toks.begin() + static_cast<long>(first), toks.end()), ctx);
+    st.sql = adaptPlain(Span{s.text, s.toks, first, s.to}, ctx);
     return {st};
 }
 
-std::vector<Tokens> splitTokens(const Tokens &toks) {
-    std::vector<Tokens> parts(1);
-    for (const TSqlToken &t : toks) {
-        if (isPunct(t, ';')) {
-            parts.emplace_back();
-            continue;
+// The statements of a text: runs of tokens between ";" tokens.
+template <typename Fn> void forEachStatement(const QString &text, const Tokens &toks, Fn fn) {
+    size_t from = 0;
+    for (size_t i = 0; i <= toks.size(); ++i) {
+        if (i == toks.size() || (toks[i].kind == TSqlToken::Punct && text[toks[i].pos] == QLatin1Char(';'))) {
+            fn(Span{text, toks, from, i});
+            from = i + 1;
         }
-        parts.back().push_back(t);
     }
-    return parts;
 }
 
 } // namespace
 
 std::vector<TSqlToken> TSqlTokenize(const QString &text) {
     Tokens toks;
+    toks.reserve(static_cast<size_t>(text.size() / 4 + 8));
     const qsizetype n = text.size();
+    const QChar *d = text.constData();
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = text[i];
+        const QChar c = d[i];
         qsizetype j = i + 1;
         TSqlToken::Kind kind;
-        if (c.isSpace()) {
-            while (j < n && text[j].isSpace())
+        if (isSpaceChar(c)) {
+            while (j < n && isSpaceChar(d[j]))
                 ++j;
             kind = TSqlToken::Space;
-        } else if (c == u'-' && j < n && text[j] == u'-') {
-            while (j < n && text[j] != u'\n')
+        } else if (c == u'-' && j < n && d[j] == u'-') {
+            while (j < n && d[j] != u'\n')
                 ++j;
             kind = TSqlToken::Comment;
-        } else if (c == u'/' && j < n && text[j] == u'*') {
-            qsizetype end = text.indexOf(QLatin1String("*/"), j + 1);
+        } else if (c == u'/' && j < n && d[j] == u'*') {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), j + 1);
             if (end < 0)
                 throw EDatabaseError(QStringLiteral("Unterminated comment in SQL text"));
             j = end + 2;
@@ -246,56 +306,59 @@ std::vector<TSqlToken> TSqlTokenize(const QString &text) {
         } else if (c == u'\'' || c == u'[' || c == u'"') {
             const QChar close = c == u'[' ? QChar(u']') : c;
             for (;;) {
-                if (j >= n)
+                j = text.indexOf(close, j);
+                if (j < 0)
                     throw EDatabaseError(c == u'\'' ? QStringLiteral("Unclosed quotation mark in SQL text")
                                                     : QStringLiteral("Unclosed name in SQL text"));
-                if (text[j] == close) {
-                    if (j + 1 < n && text[j + 1] == close) { // doubled: part of the text
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
+                if (j + 1 < n && d[j + 1] == close) { // doubled: part of the text
+                    j += 2;
+                    continue;
                 }
                 ++j;
+                break;
             }
             kind = c == u'\'' ? TSqlToken::Literal : c == u'[' ? TSqlToken::Bracketed : TSqlToken::Quoted;
         } else if (c == u'@') {
-            while (j < n && (isWordChar(text[j]) || text[j] == u'@'))
+            while (j < n && (isWordChar(d[j]) || d[j] == u'@'))
                 ++j;
             kind = TSqlToken::Variable;
-        } else if (c.isDigit() || (c == u'.' && j < n && text[j].isDigit())) {
-            while (j < n && (text[j].isLetterOrNumber() || text[j] == u'.'))
+        } else if (isDigitChar(c) || (c == u'.' && j < n && isDigitChar(d[j]))) {
+            while (j < n && (isAlnumChar(d[j]) || d[j] == u'.'))
                 ++j;
             kind = TSqlToken::Number;
         } else if (isWordStart(c)) {
-            while (j < n && isWordChar(text[j]))
+            while (j < n && isWordChar(d[j]))
                 ++j;
             kind = TSqlToken::Word;
         } else {
             kind = TSqlToken::Punct;
         }
-        toks.push_back({kind, text.mid(i, j - i)});
+        // White space and comments are not kept: text is copied in runs
+        // between the tokens that are rewritten, so they stay as written.
+        if (kind != TSqlToken::Space && kind != TSqlToken::Comment)
+            toks.push_back({kind, static_cast<int>(i), static_cast<int>(j - i)});
         i = j;
     }
     return toks;
 }
 
 std::vector<TAdaptedStatement> TSqlAdaptBatch(const QString &batch, const TAdaptContext &ctx) {
+    const Tokens toks = TSqlTokenize(batch);
     std::vector<TAdaptedStatement> out;
-    for (const Tokens &part : splitTokens(TSqlTokenize(batch))) {
-        for (TAdaptedStatement &st : adaptStatement(part, ctx))
+    forEachStatement(batch, toks, [&](const Span &s) {
+        for (TAdaptedStatement &st : adaptStatement(s, ctx))
             out.push_back(std::move(st));
-    }
+    });
     return out;
 }
 
 QStringList TSqlSplitBatch(const QString &batch) {
+    const Tokens toks = TSqlTokenize(batch);
     QStringList out;
-    for (const Tokens &part : splitTokens(TSqlTokenize(batch))) {
-        QString s = joinTokens(part, 0, part.size()).trimmed();
-        if (!s.isEmpty())
-            out << s;
-    }
+    forEachStatement(batch, toks, [&](const Span &s) {
+        const QString st = s.trimmed(s.from, s.to);
+        if (!st.isEmpty())
+            out << st;
+    });
     return out;
 }

@@ -9,13 +9,15 @@
 #include <memory>
 #include <vector>
 
+// A token of T-SQL text: where it stands in the text and what it is.
 struct TSqlToken {
     enum Kind { Space, Comment, Literal, Bracketed, Quoted, Word, Number, Variable, Punct };
     Kind kind;
-    QString text;
+    int pos;
+    int len;
 };
 
-// Splits T-SQL text into tokens; literal and bracketed names are kept whole.
+// Splits T-SQL text into tokens; literals and bracketed names are kept whole.
 // Throws EDatabaseError for an unterminated literal or name.
 std::vector<TSqlToken> TSqlTokenize(const QString &text);
 

@@ -1,6 +1,8 @@
 #include "foundation/services/textutil.h"
 #include "platform/errors.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,32 +46,54 @@ QString sg_FloatToStr(double Value) {
         return Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (Value == 0.0)
         return QStringLiteral("0");
+    const double mag = std::fabs(Value);
+    // Whole numbers below 10^15 are their digits.
+    if (mag < 1e15 && mag == std::floor(mag))
+        return QString::number(static_cast<qint64>(Value));
+
     // Round to 15 significant digits: d.dddddddddddddde[+-]x
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(Value));
-    const char *ePos = std::strchr(buf, 'e');
-    const int exponent = std::atoi(ePos + 1);
-    QString digits;
-    for (const char *p = buf; p < ePos; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits += QLatin1Char(*p);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
+    const auto res = std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, 14);
+    char *e = std::find(buf, res.ptr, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), res.ptr, exponent);
+    char digits[16];
+    int nd = 0;
+    for (char *p = buf; p < e; ++p)
+        if (*p != '.')
+            digits[nd++] = *p;
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
 
-    QString text;
+    char out[48];
+    int n = 0;
+    if (Value < 0)
+        out[n++] = '-';
     // Fixed notation from 0.0001 up to 15 integer digits.
     if (exponent >= 15 || exponent < -4) {
-        text = digits.left(1);
-        if (digits.size() > 1)
-            text += QLatin1Char('.') + digits.mid(1);
-        text += QLatin1Char('E') + QString::number(exponent);
+        out[n++] = digits[0];
+        if (nd > 1) {
+            out[n++] = '.';
+            for (int k = 1; k < nd; ++k)
+                out[n++] = digits[k];
+        }
+        out[n++] = 'E';
+        n += std::snprintf(out + n, sizeof out - static_cast<size_t>(n), "%d", exponent);
     } else if (exponent >= 0) {
-        if (digits.size() <= exponent + 1)
-            text = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
-        else
-            text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+        for (int k = 0; k <= exponent; ++k)
+            out[n++] = k < nd ? digits[k] : '0';
+        if (nd > exponent + 1) {
+            out[n++] = '.';
+            for (int k = exponent + 1; k < nd; ++k)
+                out[n++] = digits[k];
+        }
     } else {
-        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int k = 0; k < -exponent - 1; ++k)
+            out[n++] = '0';
+        for (int k = 0; k < nd; ++k)
+            out[n++] = digits[k];
     }
-    return Value < 0 ? QLatin1Char('-') + text : text;
+    return QString::fromLatin1(out, n);
 }

@@ -3,7 +3,9 @@
 #include "foundation/state/machine.h"
 #include "platform/application.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -72,9 +74,6 @@ template <typename Fn> void withDb(const QString &dbFile, Fn fn) {
         db.setDatabaseName(dbFile);
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
-        QSqlQuery q(db);
-        if (!q.exec(QString()))
-            (void)0;
         fn(db);
         db.close();
     }
@@ -122,6 +121,16 @@ DataModules::~DataModules() {
     tData = nullptr;
 }
 
-QString EmbeddedHost(const QString &folder) { return QStringLiteral("sqlite:") + folder; }
+bool WaitFor(const std::function<bool()> &condition, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 
 } // namespace testenv

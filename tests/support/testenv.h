@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testenv {
@@ -47,8 +48,19 @@ private:
     std::unique_ptr<QObject> owner_;
 };
 
-// The connection string of an embedded database in folder (relative to the
-// program folder or absolute).
-QString EmbeddedHost(const QString &folder);
+// Runs the event loop until condition holds or ms milliseconds have passed.
+bool WaitFor(const std::function<bool()> &condition, int ms = 3000);
+
 
 } // namespace testenv
+
+// Readable QString values in test failure messages.
+#include <QDebug>
+#include <ostream>
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) {
+    *os << '{';
+    for (const QString &s : l)
+        *os << "\n  \"" << s.toStdString() << '"';
+    *os << " }";
+}
