@@ -4,10 +4,9 @@
 #include "foundation/services/sqltext.h"
 #include "foundation/state/globals.h"
 #include "platform/errors.h"
+#include "server/mainwindow/main000.h"
 
-#include <QApplication>
 #include <QHeaderView>
-#include <QMainWindow>
 #include <QTableWidget>
 #include <vector>
 
@@ -61,13 +60,6 @@ std::vector<TWorkGridDef> WorkGridDefs() {
         {"grdMonthEnd", {"RunDate", "MonthEnd", "Status"}, {90, 50, 50}},
         {"grdStatusCounts", {" ", "New", "Failed"}, {100, 50, 50}},
     };
-}
-
-QWidget *ApplicationMainWindow() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow *>(w))
-            return w;
-    return nullptr;
 }
 
 } // namespace
@@ -148,7 +140,7 @@ int sld_GetPrevAP(int AP, int Steps) {
 }
 
 void sforv_CreateWorkGrids(QWidget *MainWindow) {
-    QWidget *parent = MainWindow ? MainWindow : ApplicationMainWindow();
+    QWidget *parent = MainWindow ? MainWindow : frmMAIN000;
     const std::vector<TWorkGridDef> defs = WorkGridDefs();
     for (size_t i = 0; i < defs.size() && i < WorkGrids.size(); ++i) {
         const TWorkGridDef &def = defs[i];

@@ -25,7 +25,7 @@ int sld_GetPeriod(const QString &Date);
 // A database error is raised as EDatabaseError with the routine's text.
 int sld_GetPrevAP(int AP, int Steps);
 
-// Creates the seven hidden work grids on MainWindow (the application's main
-// window when null) and keeps them in WorkGrids. A grid's slot is emptied when
+// Creates the seven hidden work grids on MainWindow (the main window frmMAIN000
+// when null) and keeps them in WorkGrids. A grid's slot is emptied when
 // the grid is destroyed with its window.
 void sforv_CreateWorkGrids(QWidget *MainWindow = nullptr);

@@ -5,10 +5,10 @@
 #include "foundation/state/globals.h"
 #include "modal.h"
 #include "platform/errors.h"
+#include "server/mainwindow/main000.h"
 #include "testenv.h"
 
 #include <QHeaderView>
-#include <QMainWindow>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -271,13 +271,15 @@ TEST(WorkGrids, SevenHiddenGridsWithTheirHeadersAndWidths) {
 }
 
 TEST(WorkGrids, WithoutAWindowTheApplicationsMainWindowHoldsThem) {
-    auto other = std::make_unique<QWidget>();
-    auto main = std::make_unique<QMainWindow>();
+    auto main = std::make_unique<TfrmMAIN000>();
+    frmMAIN000 = main.get();
     sforv_CreateWorkGrids();
     for (QTableWidget *grid : WorkGrids) {
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->parentWidget(), main.get());
+        EXPECT_TRUE(grid->isHidden());
     }
+    frmMAIN000 = nullptr;
     main.reset();
     for (QTableWidget *grid : WorkGrids)
         EXPECT_EQ(grid, nullptr);
