@@ -150,10 +150,18 @@ TfrmCMN010::TfrmCMN010(QWidget *owner) : QDialog(owner) {
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->AddPanel(QStringLiteral("CMN010"), 80);
-    StatusBar1->AddPanel(QStringLiteral("Program Version Mismatch "), 100);
-    StatusBar1->OnDrawPanel = [this](TStatusBar &bar, int index, QPainter &canvas, const QRect &rect) {
-        StatusBar1DrawPanel(bar, index, canvas, rect);
+    StatusBar1->setFixedHeight(21);
+    TStatusPanel code;
+    code.Text = QStringLiteral("CMN010");
+    code.Width = 80;
+    code.Alignment = Qt::AlignCenter;
+    StatusBar1->AddPanel(code);
+    TStatusPanel title;
+    title.Text = QStringLiteral("Program Version Mismatch ");
+    title.Width = 100;
+    StatusBar1->AddPanel(title);
+    StatusBar1->OnDrawPanel = [this](TStatusBar &bar, int index, QPainter &canvas, QRect rect) {
+        platform::RunEventHandler([&] { StatusBar1DrawPanel(bar, index, canvas, rect); });
     };
     root->addWidget(StatusBar1);
 

@@ -2,11 +2,13 @@
 // on a real embedded common database.
 #include "foundation/data/datamodules.h"
 #include "foundation/dialogs/cmn010.h"
+#include "foundation/services/statuspanels.h"
 #include "foundation/services/versioncheck.h"
 #include "foundation/state/globals.h"
 #include "modal.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/statusbar.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -247,8 +249,13 @@ TEST_F(VersionCheckTest, MissingTableShowsTheErrorBoxAndRaises) {
 
 TEST_F(VersionCheckTest, TheBoxShowsBothVersionsAndWaitsOnItsButton) {
     Record(QStringLiteral("orvHQServer"), QStringLiteral("14.47.41"));
-    QWidget *focus = nullptr;
-    ModalAnswerer ans{Inspect([&](QWidget *) { focus = QApplication::focusWidget(); }, CtrlF12)};
+    QString focus;
+    ModalAnswerer ans{Inspect(
+        [&](QWidget *) {
+            if (QWidget *w = QApplication::focusWidget())
+                focus = w->objectName();
+        },
+        CtrlF12)};
     EXPECT_TRUE(sg_CheckEXEVersion());
     ASSERT_TRUE(ans.Finish());
     const orvtest::TModalSeen &box = ans[0];
@@ -262,12 +269,29 @@ TEST_F(VersionCheckTest, TheBoxShowsBothVersionsAndWaitsOnItsButton) {
     EXPECT_EQ(box.Field("lblNewVersion"), "A New Version is Available");
     EXPECT_EQ(box.Field("memMessage"), "\nThe Application will TERMINATE\n\nPlease run the Kelvaron to Upgrade");
     EXPECT_EQ(box.Field("btnClose"), "Press [ENTER] to Close");
-    ASSERT_NE(focus, nullptr);
-    EXPECT_EQ(focus->objectName(), "btnClose");
+    EXPECT_EQ(focus, "btnClose");
     // Centred on the primary screen.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     EXPECT_EQ(box.frame.left(), (screen.width() - box.frame.width()) / 2);
     EXPECT_EQ(box.frame.top(), (screen.height() - box.frame.height()) / 2);
+}
+
+TEST_F(VersionCheckTest, StatusBarNamesTheBoxAndPaintsItsMessagePanel) {
+    TfrmCMN010 frm;
+    ASSERT_NE(frm.StatusBar1, nullptr);
+    ASSERT_EQ(frm.StatusBar1->PanelCount(), 2);
+    EXPECT_EQ(frm.StatusBar1->Panel(0).Text, "CMN010");
+    EXPECT_EQ(frm.StatusBar1->Panel(0).Width, 80);
+    EXPECT_EQ(frm.StatusBar1->Panel(1).Text, "Program Version Mismatch ");
+    EXPECT_EQ(frm.StatusBar1->Panel(1).Width, 100);
+    frm.show();
+    // A message in the first logical panel is painted by the status-panel
+    // painter, which the box's draw event hands the panel to.
+    sg_SetStatusPanel(QStringLiteral("Error"), QStringLiteral("Refused"), frm.StatusBar1, 1);
+    const QImage img = frm.StatusBar1->grab().toImage();
+    const QRect r = frm.StatusBar1->PanelRect(1);
+    EXPECT_EQ(img.pixelColor(r.right() - 4, r.center().y()), QColor(255, 0, 0));
+    frm.close();
 }
 
 } // namespace
