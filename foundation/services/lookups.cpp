@@ -1,4 +1,5 @@
 #include "foundation/services/lookups.h"
+#include "foundation/services/versioncheck.h"
 #include "foundation/data/datamodules.h"
 #include "foundation/services/errorbox.h"
 #include "foundation/services/sqltext.h"
@@ -66,8 +67,7 @@ std::vector<TWorkGridDef> WorkGridDefs() {
 
 QString slc_GetEXETitle(const QString &EXEName) {
     QString result;
-    const qsizetype dot = EXEName.indexOf(QLatin1Char('.'));
-    const QString pgmName = dot >= 0 ? EXEName.left(dot) : QString();
+    const QString pgmName = sg_VersionPgmName(EXEName);
 
     TDBQuery &q = cData->vcLoadQuery1;
     try {

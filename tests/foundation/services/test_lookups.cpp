@@ -46,8 +46,8 @@ TEST_F(TitleLookupTest, LooksUpTheNameBeforeTheFirstDot) {
         {"ORVHQSERVER.EXE", "Tessaro Head-Office Upload Server"},
         {"orvHQServer.v2.exe", "Tessaro Head-Office Upload Server"},
         {"orvOther.exe", ""},
-        // Without a dot the program name is empty: the row of the empty name.
-        {"orvHQServer", "Menu Root"},
+        // A program file without an extension is named by the whole file name.
+        {"orvHQServer", "Tessaro Head-Office Upload Server"},
         {"O'Hare.exe", "Hare's Tool"},
         {"x' OR '1'='1.exe", ""},
     };
