@@ -102,9 +102,20 @@ void sg_ClearReturns(const QString &Kind) {
     }
 }
 
+// The session name as part of a file name: the company, branch and user codes
+// it is made of come from outside, so a path separator in them must not lead
+// the file out of the session folder.
+static QString sessionFileName(const QString &name) {
+    QString n = TrimBlanks(name);
+    for (QChar &c : n)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    return n;
+}
+
 void sg_WriteSessionIni(const QString &Key, const QString &Value) {
     const QString path =
-        EXEPath + QStringLiteral("Session/orvSSN-") + TrimBlanks(SessionName) + QStringLiteral(".ini");
+        EXEPath + QStringLiteral("Session/orvSSN-") + sessionFileName(SessionName) + QStringLiteral(".ini");
     TIniFile ini(path);
     // A file that cannot be written raises here, naming the file; the caller
     // does not catch it.

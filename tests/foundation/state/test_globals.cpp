@@ -182,6 +182,15 @@ TEST_F(GlobalsTest, SessionFileIsNamedAfterTheTrimmedSession) {
     EXPECT_EQ(QDir(EXEPath + QStringLiteral("Session")).entryList(QDir::Files).size(), 2);
 }
 
+TEST_F(GlobalsTest, SessionCodesCannotLeadTheFileOutOfTheSessionFolder) {
+    init();
+    PgmModCode = QStringLiteral("SYS");
+    SessionName = QStringLiteral("../../01-A1\\x");
+    sg_WriteSessionIni(QStringLiteral("DBDisplayName"), QStringLiteral("Store"));
+    EXPECT_EQ(QDir(EXEPath + QStringLiteral("Session")).entryList(QDir::Files),
+              QStringList{QStringLiteral("orvSSN-.._.._01-A1_x.ini")});
+}
+
 TEST_F(GlobalsTest, SessionFileThatCannotBeWrittenRaisesNamingIt) {
     init();
     PgmModCode = QStringLiteral("SYS");
