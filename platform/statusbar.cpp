@@ -23,6 +23,17 @@ int TStatusBar::AddPanel(const TStatusPanel &panel) {
     return panels_.size() - 1;
 }
 
+int TStatusBar::AddPanel(const QString &text, int width, Qt::Alignment alignment, TStatusPanelStyle style,
+                         TStatusPanelAppearance appearance) {
+    TStatusPanel panel;
+    panel.Text = text;
+    panel.Width = width;
+    panel.Alignment = alignment;
+    panel.Style = style;
+    panel.Appearance = appearance;
+    return AddPanel(panel);
+}
+
 void TStatusBar::SetPanelText(int index, const QString &text) {
     if (Panel(index).Text == text)
         return;

@@ -15,11 +15,14 @@ enum class TStatusPanelStyle { Text, HTMLText, OwnerDraw };
 enum class TStatusPanelAppearance { Plain, Dark };
 
 struct TStatusPanel {
+    static constexpr Qt::Alignment DefaultAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // The bar's default: the text may carry simple HTML mark-up.
+    static constexpr TStatusPanelStyle DefaultStyle = TStatusPanelStyle::HTMLText;
+
     QString Text;
     int Width = 50;
-    Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    // The bar's default: the text may carry simple HTML mark-up.
-    TStatusPanelStyle Style = TStatusPanelStyle::HTMLText;
+    Qt::Alignment Alignment = DefaultAlignment;
+    TStatusPanelStyle Style = DefaultStyle;
     // Drawn raised, like a button.
     bool Button = false;
     TStatusPanelAppearance Appearance = TStatusPanelAppearance::Plain;
@@ -34,6 +37,10 @@ public:
 
     // Appends a panel and returns its index (counting from 0).
     int AddPanel(const TStatusPanel &panel);
+    // The same for a panel given by its parts; not a button.
+    int AddPanel(const QString &text, int width, Qt::Alignment alignment = TStatusPanel::DefaultAlignment,
+                 TStatusPanelStyle style = TStatusPanel::DefaultStyle,
+                 TStatusPanelAppearance appearance = TStatusPanelAppearance::Plain);
     int PanelCount() const { return panels_.size(); }
     const TStatusPanel &Panel(int index) const { return panels_.at(index); }
 

@@ -55,23 +55,10 @@ TfrmMAIN000::TfrmMAIN000(QWidget *parent) : QWidget(parent) {
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(21);
-    TStatusPanel code;
-    code.Text = QStringLiteral("MAIN000");
-    code.Width = 70;
-    code.Alignment = Qt::AlignCenter;
-    code.Appearance = TStatusPanelAppearance::Dark;
-    StatusBar1->AddPanel(code);
-    TStatusPanel interval;
-    interval.Text = QStringLiteral("Interval : 999 seconds");
-    interval.Width = 180;
-    interval.Alignment = Qt::AlignCenter;
-    interval.Style = TStatusPanelStyle::Text;
-    StatusBar1->AddPanel(interval);
-    TStatusPanel version;
-    version.Text = QStringLiteral("Version : 9.9.99");
-    version.Width = 120;
-    version.Alignment = Qt::AlignCenter;
-    StatusBar1->AddPanel(version);
+    StatusBar1->AddPanel(QStringLiteral("MAIN000"), 70, Qt::AlignCenter, TStatusPanel::DefaultStyle,
+                         TStatusPanelAppearance::Dark);
+    StatusBar1->AddPanel(QStringLiteral("Interval : 999 seconds"), 180, Qt::AlignCenter, TStatusPanelStyle::Text);
+    StatusBar1->AddPanel(QStringLiteral("Version : 9.9.99"), 120, Qt::AlignCenter);
     StatusBar1->OnDrawPanel = [this](TStatusBar &bar, int index, QPainter &canvas, QRect rect) {
         platform::RunEventHandler([&] { StatusBar1DrawPanel(bar, index, canvas, rect); });
     };
