@@ -2,7 +2,6 @@
 #include "foundation/dialogs/pictures.h"
 #include "platform/application.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,14 +47,8 @@ QLabel *ValueLabel(QWidget *parent, const char *name) {
 } // namespace
 
 TfrmCMN001::TfrmCMN001(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("frmCMN001"));
-    setWindowTitle(QStringLiteral("System Error"));
-    setFixedSize(559, 411);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    : TOrvForm(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    SetupForm(QStringLiteral("frmCMN001"), QStringLiteral("System Error"), 559, 411, true);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -170,15 +163,10 @@ TfrmCMN001::TfrmCMN001(QWidget *owner)
     }
     root->addWidget(StatusBar);
 
-    acClose = new QAction(this);
-    acClose->setObjectName(QStringLiteral("acClose"));
-    acClose->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    acClose->setShortcutContext(Qt::WindowShortcut);
-    addAction(acClose);
-
-    connect(acClose, &QAction::triggered, this, [this] { btnCloseClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
-    connect(btnAppTerminate, &QPushButton::clicked, this, [this] { btnAppTerminateClick(); });
+    acClose = AddShortcutAction("acClose", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                                [this] { btnCloseClick(); });
+    OnClick(btnClose, [this] { btnCloseClick(); });
+    OnClick(btnAppTerminate, [this] { btnAppTerminateClick(); });
 
     btnClose->setFocus();
 }
@@ -198,14 +186,6 @@ void TfrmCMN001::btnCloseClick() { close(); }
 void TfrmCMN001::btnAppTerminateClick() {
     platform::TerminateApplication();
     close();
-}
-
-void TfrmCMN001::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!sShown) {
-        sShown = true;
-        FormShow();
-    }
 }
 
 void TfrmCMN001::keyPressEvent(QKeyEvent *event) {

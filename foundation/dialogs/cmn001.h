@@ -2,7 +2,8 @@
 // The error box: the modal "System Error" dialog that shows an error number,
 // the message, the reporting program and routine, the program version, an
 // extra log message and, when there is one, a suggestion.
-#include <QDialog>
+#include "foundation/dialogs/formbase.h"
+
 #include <QString>
 
 class QAction;
@@ -12,7 +13,7 @@ class QPushButton;
 class QStatusBar;
 class QTextEdit;
 
-class TfrmCMN001 : public QDialog {
+class TfrmCMN001 : public TOrvForm {
     Q_OBJECT
 public:
     explicit TfrmCMN001(QWidget *owner = nullptr);
@@ -45,14 +46,10 @@ public:
     QAction *acClose = nullptr;
 
     // Event handlers.
-    void FormShow();
+    void FormShow() override;
     void btnCloseClick();
     void btnAppTerminateClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    bool sShown = false;
 };

@@ -1,8 +1,6 @@
 #include "foundation/dialogs/cmn008.h"
 #include "foundation/dialogs/pictures.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,14 +24,8 @@ QLabel *ValueLabel(QWidget *parent, const char *name) {
 
 } // namespace
 
-TfrmCMN008::TfrmCMN008(QWidget *owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmCMN008"));
-    setWindowTitle(QStringLiteral("Security Access"));
-    setFixedSize(527, 298);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+TfrmCMN008::TfrmCMN008(QWidget *owner) : TOrvForm(owner) {
+    SetupForm(QStringLiteral("frmCMN008"), QStringLiteral("Security Access"), 527, 298, true);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -86,14 +78,9 @@ TfrmCMN008::TfrmCMN008(QWidget *owner) : QDialog(owner) {
     buttons->addWidget(btnClose);
     root->addWidget(bar);
 
-    acClose = new QAction(this);
-    acClose->setObjectName(QStringLiteral("acClose"));
-    acClose->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    acClose->setShortcutContext(Qt::WindowShortcut);
-    addAction(acClose);
-
-    connect(acClose, &QAction::triggered, this, [this] { btnCloseClick(); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    acClose = AddShortcutAction("acClose", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                                [this] { btnCloseClick(); });
+    OnClick(btnClose, [this] { btnCloseClick(); });
     btnClose->setFocus();
 }
 
@@ -106,22 +93,3 @@ void TfrmCMN008::FormShow() {
 void TfrmCMN008::btnCloseClick() { close(); }
 
 void TfrmCMN008::FormClose(TCloseAction &Action) { Action = TCloseAction::caFree; }
-
-void TfrmCMN008::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!sShown) {
-        sShown = true;
-        FormShow();
-    }
-}
-
-void TfrmCMN008::closeEvent(QCloseEvent *event) {
-    TCloseAction action = TCloseAction::caHide;
-    FormClose(action);
-    sCloseAction = action;
-    if (action == TCloseAction::caNone) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}

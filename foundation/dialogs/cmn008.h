@@ -1,16 +1,15 @@
 #pragma once
 // The security-access box: tells the operator that an access right is
 // missing and names the error number, program and routine.
-#include "foundation/dialogs/closeaction.h"
+#include "foundation/dialogs/formbase.h"
 
-#include <QDialog>
 #include <QString>
 
 class QAction;
 class QLabel;
 class QPushButton;
 
-class TfrmCMN008 : public QDialog {
+class TfrmCMN008 : public TOrvForm {
     Q_OBJECT
 public:
     explicit TfrmCMN008(QWidget *owner = nullptr);
@@ -30,18 +29,7 @@ public:
     QAction *acClose = nullptr;
 
     // Event handlers.
-    void FormShow();
+    void FormShow() override;
     void btnCloseClick();
-    void FormClose(TCloseAction &Action);
-
-    // What the close handler asked for the last time the form closed.
-    TCloseAction CloseAction() const { return sCloseAction; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    bool sShown = false;
-    TCloseAction sCloseAction = TCloseAction::caHide;
+    void FormClose(TCloseAction &Action) override;
 };

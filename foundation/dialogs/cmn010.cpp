@@ -3,14 +3,10 @@
 #include "foundation/services/dates.h"
 #include "foundation/services/sqlbuffer.h"
 #include "foundation/services/sqltext.h"
-#include "foundation/services/statuspanels.h"
 #include "foundation/services/versioncheck.h"
 #include "foundation/state/globals.h"
-#include "platform/application.h"
 #include "platform/statusbar.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,10 +80,8 @@ bool cmn010_VersionNumber(const QString &Version, int &Number) {
     return true;
 }
 
-TfrmCMN010::TfrmCMN010(QWidget *owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmCMN010"));
-    setWindowTitle(QStringLiteral("ORVANTA : Program Version Mismatch"));
-    setFixedSize(568, 279);
+TfrmCMN010::TfrmCMN010(QWidget *owner) : TOrvForm(owner) {
+    SetupForm(QStringLiteral("frmCMN010"), QStringLiteral("ORVANTA : Program Version Mismatch"), 568, 279);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -148,44 +142,18 @@ TfrmCMN010::TfrmCMN010(QWidget *owner) : QDialog(owner) {
     btnClose->setDefault(true);
     content->addWidget(btnClose);
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1 = AddStatusBar(QStringLiteral("CMN010"), 80, QStringLiteral("Program Version Mismatch "), 100,
+                              Qt::AlignCenter);
     StatusBar1->setFixedHeight(21);
-    TStatusPanel code;
-    code.Text = QStringLiteral("CMN010");
-    code.Width = 80;
-    code.Alignment = Qt::AlignCenter;
-    StatusBar1->AddPanel(code);
-    TStatusPanel title;
-    title.Text = QStringLiteral("Program Version Mismatch ");
-    title.Width = 100;
-    StatusBar1->AddPanel(title);
-    StatusBar1->OnDrawPanel = [this](TStatusBar &bar, int index, QPainter &canvas, QRect rect) {
-        platform::RunEventHandler([&] { StatusBar1DrawPanel(bar, index, canvas, rect); });
-    };
     root->addWidget(StatusBar1);
-
-    acClose = new QAction(this);
-    acClose->setObjectName(QStringLiteral("acClose"));
-    addAction(acClose);
-    acExit = new QAction(this);
-    acExit->setObjectName(QStringLiteral("acExit"));
-    acExit->setShortcut(QKeySequence(Qt::Key_Escape));
-    acExit->setShortcutContext(Qt::WindowShortcut);
-    addAction(acExit);
-    acIgnore = new QAction(this);
-    acIgnore->setObjectName(QStringLiteral("acIgnore"));
-    acIgnore->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
-    acIgnore->setShortcutContext(Qt::WindowShortcut);
-    addAction(acIgnore);
 
     // An error that a handler lets escape (the server date of the upgrade)
     // is shown by the default error box and leaves the box open.
-    const auto onClose = [this] { platform::RunEventHandler([this] { btnCloseClick(); }); };
-    connect(btnClose, &QPushButton::clicked, this, onClose);
-    connect(acClose, &QAction::triggered, this, onClose);
-    connect(acExit, &QAction::triggered, this, onClose);
-    connect(acIgnore, &QAction::triggered, this, [this] { platform::RunEventHandler([this] { acIgnoreExecute(); }); });
+    const auto onClose = [this] { btnCloseClick(); };
+    OnClick(btnClose, onClose);
+    acClose = AddShortcutAction("acClose", {}, onClose);
+    acExit = AddShortcutAction("acExit", {QKeySequence(Qt::Key_Escape)}, onClose);
+    acIgnore = AddShortcutAction("acIgnore", {QKeySequence(Qt::CTRL | Qt::Key_F12)}, [this] { acIgnoreExecute(); });
 
     xReturn = QStringLiteral("START");
 }
@@ -202,10 +170,6 @@ void TfrmCMN010::FormShow() {
 }
 
 void TfrmCMN010::FormClose(TCloseAction &Action) { Action = TCloseAction::caFree; }
-
-void TfrmCMN010::StatusBar1DrawPanel(TStatusBar &StatusBar, int PanelIndex, QPainter &Canvas, const QRect &Rect) {
-    sg_DrawStatusPanel(StatusBar, PanelIndex, Canvas, Rect);
-}
 
 void TfrmCMN010::acIgnoreExecute() {
     xReturn = QStringLiteral("OK");
@@ -239,23 +203,4 @@ bool TfrmCMN010::UpdateSystemVersion(const QString &PgmName, const QString &Vers
                         QStringLiteral(" AND [PgmName] = ") + sg_QuotedStr(PgmName);
     sg_AddSQL(sql, QStringLiteral("NEW"));
     return cData->cmn_ExecSQL();
-}
-
-void TfrmCMN010::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!sShown) {
-        sShown = true;
-        FormShow();
-    }
-}
-
-void TfrmCMN010::closeEvent(QCloseEvent *event) {
-    TCloseAction action = TCloseAction::caHide;
-    FormClose(action);
-    sCloseAction = action;
-    if (action == TCloseAction::caNone) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }

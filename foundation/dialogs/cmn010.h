@@ -3,20 +3,17 @@
 // from the version recorded for it. It accepts the difference when the
 // running program is newer (and records the running version) or when the
 // operator overrides it with Ctrl+F12; otherwise it refuses.
-#include "foundation/dialogs/closeaction.h"
+#include "foundation/dialogs/formbase.h"
 
-#include <QDialog>
 #include <QString>
 
 class QAction;
 class QLabel;
-class QPainter;
 class QPlainTextEdit;
 class QPushButton;
-class QRect;
 class TStatusBar;
 
-class TfrmCMN010 : public QDialog {
+class TfrmCMN010 : public TOrvForm {
     Q_OBJECT
 public:
     explicit TfrmCMN010(QWidget *owner = nullptr);
@@ -42,28 +39,19 @@ public:
     QAction *acIgnore = nullptr;
 
     // Event handlers.
-    void FormShow();
-    void FormClose(TCloseAction &Action);
-    void StatusBar1DrawPanel(TStatusBar &StatusBar, int PanelIndex, QPainter &Canvas, const QRect &Rect);
+    void FormShow() override;
+    void FormClose(TCloseAction &Action) override;
     void acIgnoreExecute();
     void btnCloseClick();
 
     // The program name the upgrade records its version under.
     QString EXENameForUpgrade() const { return sEXEName; }
-    // What the close handler asked for the last time the form closed.
-    TCloseAction CloseAction() const { return sCloseAction; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool CheckVersionUpgrade();
     bool UpdateSystemVersion(const QString &PgmName, const QString &Version);
 
     QString sEXEName;
-    bool sShown = false;
-    TCloseAction sCloseAction = TCloseAction::caHide;
 };
 
 // The number a version text stands for: its digits with the points removed.
