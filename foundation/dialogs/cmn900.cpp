@@ -7,29 +7,21 @@
 #include "foundation/services/statuspanels.h"
 #include "foundation/state/globals.h"
 #include "foundation/state/inifile.h"
-#include "platform/application.h"
 #include "platform/statusbar.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace {
 constexpr int ClientWidth = 487;
 constexpr int ClientHeight = 176;
-
-void ReadOptions(TDBQuery &q) {
-    q.SetOption(QStringLiteral("CursorType"), QStringLiteral("ctDefaultResultSet"));
-    q.SetOption(QStringLiteral("FetchAll"), QStringLiteral("True"));
-}
 } // namespace
 
-TfrmCMN900::TfrmCMN900(QWidget *owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmCMN900"));
-    setWindowTitle(QStringLiteral("Supervisor Over-Ride Code Required"));
-    setFixedSize(ClientWidth, ClientHeight);
+TfrmCMN900::TfrmCMN900(QWidget *owner) : TOrvForm(owner) {
+    SetupForm(QStringLiteral("frmCMN900"), QStringLiteral("Supervisor Over-Ride Code Required"), ClientWidth,
+              ClientHeight);
+    SetShowEveryTime();
 
     imgPicture = new QLabel(this);
     imgPicture->setObjectName(QStringLiteral("imgPicture"));
@@ -59,55 +51,28 @@ TfrmCMN900::TfrmCMN900(QWidget *owner) : QDialog(owner) {
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(366, 100, 106, 32);
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    TStatusPanel code;
-    code.Text = QStringLiteral("CMN900");
-    code.Width = 70;
-    StatusBar1->AddPanel(code);
-    TStatusPanel title;
-    title.Text = QStringLiteral("Supervisor Overide Function");
-    title.Width = ClientWidth - code.Width;
-    StatusBar1->AddPanel(title);
-    const int barHeight = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, ClientHeight - barHeight, ClientWidth, barHeight);
-    StatusBar1->OnDrawPanel = [this](TStatusBar &bar, int index, QPainter &canvas, QRect rect) {
-        StatusBar1DrawPanel(bar, index, canvas, rect);
-    };
+    constexpr int CodeWidth = 70;
+    StatusBar1 = AddStatusBar(QStringLiteral("CMN900"), CodeWidth, QStringLiteral("Supervisor Overide Function"),
+                              ClientWidth - CodeWidth);
+    DockAtBottom(StatusBar1);
 
-    acProceed = new QAction(this);
-    acProceed->setObjectName(QStringLiteral("acProceed"));
-    acProceed->setShortcut(QKeySequence(Qt::Key_F10));
-    acProceed->setShortcutContext(Qt::WindowShortcut);
-    addAction(acProceed);
-    acCancel = new QAction(this);
-    acCancel->setObjectName(QStringLiteral("acCancel"));
-    acCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    acCancel->setShortcutContext(Qt::WindowShortcut);
-    addAction(acCancel);
+    acProceed = AddShortcutAction("acProceed", {QKeySequence(Qt::Key_F10)}, [this] { btnProceedClick(); });
+    acCancel = AddShortcutAction("acCancel", {QKeySequence(Qt::Key_Escape)}, [this] { btnCancelClick(); });
 
     setTabOrder(edSuperCode, edSuperPswd);
     setTabOrder(edSuperPswd, btnProceed);
     setTabOrder(btnProceed, btnCancel);
 
-    connect(btnProceed, &QPushButton::clicked, this, [this] { platform::RunEventHandler([this] { btnProceedClick(); }); });
-    connect(acProceed, &QAction::triggered, this, [this] { platform::RunEventHandler([this] { btnProceedClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { platform::RunEventHandler([this] { btnCancelClick(); }); });
-    connect(acCancel, &QAction::triggered, this, [this] { platform::RunEventHandler([this] { btnCancelClick(); }); });
+    OnClick(btnProceed, [this] { btnProceedClick(); });
+    OnClick(btnCancel, [this] { btnCancelClick(); });
     ovr_OnEnterKey(edSuperCode, [this](QChar &key) { edSuperCodeKeyPress(key); });
     ovr_OnEnterKey(edSuperPswd, [this](QChar &key) { edSuperPswdKeyPress(key); });
 
     Query1.SetConnection(gData ? gData->Orvanta : nullptr);
-    ReadOptions(Query1);
+    ovr_SetReadOptions(Query1);
 }
 
-void TfrmCMN900::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    move(sg_CentreLeft(this, 0), sg_CentreTop(this, 0));
-    FormShow();
-}
+void TfrmCMN900::PlaceForm() { move(sg_CentreLeft(this, 0), sg_CentreTop(this, 0)); }
 
 void TfrmCMN900::FormShow() {
     xReturn = QStringLiteral("START");
@@ -170,45 +135,31 @@ void TfrmCMN900::btnProceedClick() {
 
 bool TfrmCMN900::LoadSuperAccess() {
     TDBQuery &q = gData->vQuery3;
-    ReadOptions(q);
+    ovr_SetReadOptions(q);
     q.ClearParams();
     QString options = QStringLiteral("N");
     const QString co = sg_QuotedStr(CompanyInfo.CO);
     const QString mod = sg_QuotedStr(xModCode);
     const QString no = sg_QuotedStr(QString::number(xAccessNo));
 
-    q.Close();
-    q.SQL.clear();
-    q.SQL << QStringLiteral("SELECT * FROM SYSGrpAccess WITH (NOLOCK)") << QStringLiteral(" WHERE [CO] = ") + co
-          << QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(sSuperGroupCode)
-          << QStringLiteral(" AND [ModCode] = ") + mod << QStringLiteral(" AND [AccessNo] = ") + no;
-    try {
-        q.Open();
-        if (!q.Eof())
-            options = q.FieldByName(QStringLiteral("Options")).AsString();
-    } catch (const EOrvError &e) {
-        q.Close();
-        sg_ShowError(QStringLiteral("100102"), QStringLiteral("SQL Error on Table: SYSGrpAccess\r") + e.Message(),
-                     QStringLiteral("KESMO900"), QStringLiteral("LoadSuperAccess"));
+    const QString prg = QStringLiteral("KESMO900");
+    const QString routine = QStringLiteral("LoadSuperAccess");
+    // The group's value, then the supervisor's own value over it.
+    if (!ovr_ReadAccessOptions(q,
+                               {QStringLiteral("SELECT * FROM SYSGrpAccess WITH (NOLOCK)"),
+                                QStringLiteral(" WHERE [CO] = ") + co,
+                                QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(sSuperGroupCode),
+                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
+                               options, QStringLiteral("100102"), QStringLiteral("SYSGrpAccess"), prg, routine))
         return false;
-    }
-
-    q.Close();
-    q.SQL.clear();
-    q.SQL << QStringLiteral("SELECT * FROM SYSUserAccess WITH (NOLOCK)") << QStringLiteral(" WHERE [CO] = ") + co
-          << QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch)
-          << QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(edSuperCode->text())
-          << QStringLiteral(" AND [ModCode] = ") + mod << QStringLiteral(" AND [AccessNo] = ") + no;
-    try {
-        q.Open();
-        if (!q.Eof())
-            options = q.FieldByName(QStringLiteral("Options")).AsString();
-    } catch (const EOrvError &e) {
-        q.Close();
-        sg_ShowError(QStringLiteral("100102"), QStringLiteral("SQL Error on Table: SYSUSERACCESS\r") + e.Message(),
-                     QStringLiteral("KESMO900"), QStringLiteral("LoadSuperAccess"));
+    if (!ovr_ReadAccessOptions(q,
+                               {QStringLiteral("SELECT * FROM SYSUserAccess WITH (NOLOCK)"),
+                                QStringLiteral(" WHERE [CO] = ") + co,
+                                QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch),
+                                QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(edSuperCode->text()),
+                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
+                               options, QStringLiteral("100102"), QStringLiteral("SYSUSERACCESS"), prg, routine))
         return false;
-    }
     q.Close();
     return options == QLatin1String("Y") || options == QLatin1String("G");
 }
@@ -230,8 +181,4 @@ void TfrmCMN900::edSuperPswdKeyPress(QChar &Key) {
         Key = QChar();
         ovr_FocusNext(edSuperPswd);
     }
-}
-
-void TfrmCMN900::StatusBar1DrawPanel(TStatusBar &Bar, int Index, QPainter &Canvas, const QRect &Rect) {
-    sg_DrawStatusPanel(Bar, Index, Canvas, Rect);
 }

@@ -5,8 +5,8 @@
 // Supervisor and whose own value for the right, from the group or the
 // user's own row, is "Y" or "G".
 #include "foundation/data/dbconnection.h"
+#include "foundation/dialogs/formbase.h"
 
-#include <QDialog>
 #include <QString>
 
 class QAction;
@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class TStatusBar;
 
-class TfrmCMN900 : public QDialog {
+class TfrmCMN900 : public TOrvForm {
     Q_OBJECT
 public:
     explicit TfrmCMN900(QWidget *owner = nullptr);
@@ -40,15 +40,14 @@ public:
     TDBQuery Query1;
 
     // Event handlers.
-    void FormShow();
+    void FormShow() override;
     void btnProceedClick();
     void btnCancelClick();
     void edSuperCodeKeyPress(QChar &Key);
     void edSuperPswdKeyPress(QChar &Key);
-    void StatusBar1DrawPanel(TStatusBar &Bar, int Index, class QPainter &Canvas, const QRect &Rect);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void PlaceForm() override;
 
 private:
     bool LoadSuperAccess();

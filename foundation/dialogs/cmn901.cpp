@@ -10,23 +10,16 @@
 #include "platform/application.h"
 #include "platform/statusbar.h"
 
-#include <QAction>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTimer>
 
 namespace {
 constexpr int ClientWidth = 441;
 constexpr int ClientHeight = 287;
 constexpr int CodeLength = 10;
-
-void ReadOptions(TDBQuery &q) {
-    q.SetOption(QStringLiteral("CursorType"), QStringLiteral("ctDefaultResultSet"));
-    q.SetOption(QStringLiteral("FetchAll"), QStringLiteral("True"));
-}
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, const QRect &r, bool heading = false) {
     auto *l = new QLabel(text, parent);
@@ -49,10 +42,10 @@ QLineEdit *MakeEdit(QWidget *parent, const char *name, const QRect &r, bool pass
 }
 } // namespace
 
-TfrmCMN901::TfrmCMN901(QWidget *owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("frmCMN901"));
-    setWindowTitle(QStringLiteral("Double Supervisor Over-Ride Required"));
-    setFixedSize(ClientWidth, ClientHeight);
+TfrmCMN901::TfrmCMN901(QWidget *owner) : TOrvForm(owner) {
+    SetupForm(QStringLiteral("frmCMN901"), QStringLiteral("Double Supervisor Over-Ride Required"), ClientWidth,
+              ClientHeight);
+    SetShowEveryTime();
 
     lblFirstSupervisor = MakeLabel(this, "lblFirstSupervisor", QStringLiteral("First Supervisor"),
                                    QRect(24, 12, 200, 22), true);
@@ -75,27 +68,12 @@ TfrmCMN901::TfrmCMN901(QWidget *owner) : QDialog(owner) {
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(324, 212, 100, 32);
 
-    StatusBar1 = new TStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    TStatusPanel code;
-    code.Text = QStringLiteral("CMN901");
-    code.Width = 70;
-    StatusBar1->AddPanel(code);
-    TStatusPanel title;
-    title.Text = QStringLiteral("Supervisor Over-ride");
-    title.Width = ClientWidth - code.Width;
-    StatusBar1->AddPanel(title);
-    const int barHeight = StatusBar1->sizeHint().height();
-    StatusBar1->setGeometry(0, ClientHeight - barHeight, ClientWidth, barHeight);
-    StatusBar1->OnDrawPanel = [this](TStatusBar &bar, int index, QPainter &canvas, QRect rect) {
-        StatusBar1DrawPanel(bar, index, canvas, rect);
-    };
+    constexpr int CodeWidth = 70;
+    StatusBar1 = AddStatusBar(QStringLiteral("CMN901"), CodeWidth, QStringLiteral("Supervisor Over-ride"),
+                              ClientWidth - CodeWidth);
+    DockAtBottom(StatusBar1);
 
-    acCancel = new QAction(this);
-    acCancel->setObjectName(QStringLiteral("acCancel"));
-    acCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    acCancel->setShortcutContext(Qt::WindowShortcut);
-    addAction(acCancel);
+    acCancel = AddShortcutAction("acCancel", {QKeySequence(Qt::Key_Escape)}, [this] { btnCancelClick(); });
 
     setTabOrder(edSuper1, edPswd1);
     setTabOrder(edPswd1, edSuper2);
@@ -103,25 +81,18 @@ TfrmCMN901::TfrmCMN901(QWidget *owner) : QDialog(owner) {
     setTabOrder(edPswd2, btnOK);
     setTabOrder(btnOK, btnCancel);
 
-    connect(btnOK, &QPushButton::clicked, this, [this] { platform::RunEventHandler([this] { btnOKClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { platform::RunEventHandler([this] { btnCancelClick(); }); });
-    connect(acCancel, &QAction::triggered, this, [this] { platform::RunEventHandler([this] { btnCancelClick(); }); });
+    OnClick(btnOK, [this] { btnOKClick(); });
+    OnClick(btnCancel, [this] { btnCancelClick(); });
     ovr_OnEnterKey(edSuper1, [this](QChar &key) { edSuper1KeyPress(key); });
     ovr_OnEnterKey(edPswd1, [this](QChar &key) { platform::RunEventHandler([&] { edPswd1KeyPress(key); }); });
     ovr_OnEnterKey(edSuper2, [this](QChar &key) { edSuper2KeyPress(key); });
     ovr_OnEnterKey(edPswd2, [this](QChar &key) { platform::RunEventHandler([&] { edPswd2KeyPress(key); }); });
 
     Query1.SetConnection(gData ? gData->Orvanta : nullptr);
-    ReadOptions(Query1);
+    ovr_SetReadOptions(Query1);
 }
 
-void TfrmCMN901::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    move(ovr_CentreOnMainWindow(frameGeometry().size()));
-    FormShow();
-}
+void TfrmCMN901::PlaceForm() { move(ovr_CentreOnMainWindow(frameGeometry().size())); }
 
 void TfrmCMN901::FormShow() {
     xReturn = QStringLiteral("START");
@@ -150,44 +121,33 @@ void TfrmCMN901::Status(const QString &Text) {
     sg_SetStatusPanel(QStringLiteral("Error"), Text, StatusBar1, 1);
 }
 
-void TfrmCMN901::edSuper1KeyPress(QChar &Key) {
+void TfrmCMN901::edSuper1KeyPress(QChar &Key) { SuperKeyPress(edSuper1, Key); }
+
+void TfrmCMN901::edSuper2KeyPress(QChar &Key) { SuperKeyPress(edSuper2, Key); }
+
+void TfrmCMN901::edPswd1KeyPress(QChar &Key) { PswdKeyPress(QStringLiteral("1"), edPswd1, Key); }
+
+void TfrmCMN901::edPswd2KeyPress(QChar &Key) { PswdKeyPress(QStringLiteral("2"), edPswd2, Key); }
+
+void TfrmCMN901::SuperKeyPress(QLineEdit *Edit, QChar &Key) {
     if (Key != QLatin1Char('\r'))
         return;
     Key = QChar();
-    if (!TrimBlanks(edSuper1->text()).isEmpty())
-        ovr_FocusNext(edSuper1);
+    if (!TrimBlanks(Edit->text()).isEmpty())
+        ovr_FocusNext(Edit);
 }
 
-void TfrmCMN901::edSuper2KeyPress(QChar &Key) {
+// Enter in a password box checks that supervisor before the focus moves on.
+void TfrmCMN901::PswdKeyPress(const QString &Which, QLineEdit *Edit, QChar &Key) {
     if (Key != QLatin1Char('\r'))
         return;
     Key = QChar();
-    if (!TrimBlanks(edSuper2->text()).isEmpty())
-        ovr_FocusNext(edSuper2);
-}
-
-void TfrmCMN901::edPswd1KeyPress(QChar &Key) {
-    if (Key != QLatin1Char('\r'))
+    if (TrimBlanks(Edit->text()).isEmpty())
         return;
-    Key = QChar();
-    if (TrimBlanks(edPswd1->text()).isEmpty())
-        return;
-    if (ValidateSupervisor(QStringLiteral("1")))
-        ovr_FocusNext(edPswd1);
+    if (ValidateSupervisor(Which))
+        ovr_FocusNext(Edit);
     else
-        edPswd1->setFocus();
-}
-
-void TfrmCMN901::edPswd2KeyPress(QChar &Key) {
-    if (Key != QLatin1Char('\r'))
-        return;
-    Key = QChar();
-    if (TrimBlanks(edPswd2->text()).isEmpty())
-        return;
-    if (ValidateSupervisor(QStringLiteral("2")))
-        ovr_FocusNext(edPswd2);
-    else
-        edPswd2->setFocus();
+        Edit->setFocus();
 }
 
 bool TfrmCMN901::ValidateSupervisor(const QString &Which) {
@@ -239,45 +199,31 @@ bool TfrmCMN901::Allowed_To_OverRide(const QString &Which) {
     const QString user = first ? sSuperUser1 : sSuperUser2;
     const QString group = first ? sUserGroup1 : sUserGroup2;
     TDBQuery &q = gData->vQuery3;
-    ReadOptions(q);
+    ovr_SetReadOptions(q);
     q.ClearParams();
     QString options = QStringLiteral("N");
     const QString co = sg_QuotedStr(CompanyInfo.CO);
     const QString mod = sg_QuotedStr(xModCode);
     const QString no = sg_QuotedStr(QString::number(xAccessNo));
 
-    q.Close();
-    q.SQL.clear();
-    q.SQL << QStringLiteral("SELECT [Options] FROM SYSGrpAccess WITH (NOLOCK)") << QStringLiteral(" WHERE [CO] = ") + co
-          << QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(group) << QStringLiteral(" AND [ModCode] = ") + mod
-          << QStringLiteral(" AND [AccessNo] = ") + no;
-    try {
-        q.Open();
-        if (!q.Eof())
-            options = q.FieldByName(QStringLiteral("Options")).AsString();
-    } catch (const EOrvError &e) {
-        q.Close();
-        sg_ShowError(QStringLiteral("100413"), QStringLiteral("SQL Error on Table: SYSGrpAccess\r") + e.Message(),
-                     QStringLiteral("KESMO905"), QStringLiteral("Allowed_To_OverRide"));
+    const QString prg = QStringLiteral("KESMO905");
+    const QString routine = QStringLiteral("Allowed_To_OverRide");
+    // The group's value, then the supervisor's own value over it.
+    if (!ovr_ReadAccessOptions(q,
+                               {QStringLiteral("SELECT [Options] FROM SYSGrpAccess WITH (NOLOCK)"),
+                                QStringLiteral(" WHERE [CO] = ") + co,
+                                QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(group),
+                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
+                               options, QStringLiteral("100413"), QStringLiteral("SYSGrpAccess"), prg, routine))
         return false;
-    }
-
-    q.Close();
-    q.SQL.clear();
-    q.SQL << QStringLiteral("SELECT [Options] FROM SYSUserAccess WITH (NOLOCK)") << QStringLiteral(" WHERE [CO] = ") + co
-          << QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch)
-          << QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(user) << QStringLiteral(" AND [ModCode] = ") + mod
-          << QStringLiteral(" AND [AccessNo] = ") + no;
-    try {
-        q.Open();
-        if (!q.Eof())
-            options = q.FieldByName(QStringLiteral("Options")).AsString();
-    } catch (const EOrvError &e) {
-        q.Close();
-        sg_ShowError(QStringLiteral("100414"), QStringLiteral("SQL Error on Table: SYSUSERACCESS\r") + e.Message(),
-                     QStringLiteral("KESMO905"), QStringLiteral("Allowed_To_OverRide"));
+    if (!ovr_ReadAccessOptions(q,
+                               {QStringLiteral("SELECT [Options] FROM SYSUserAccess WITH (NOLOCK)"),
+                                QStringLiteral(" WHERE [CO] = ") + co,
+                                QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch),
+                                QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(user),
+                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
+                               options, QStringLiteral("100414"), QStringLiteral("SYSUSERACCESS"), prg, routine))
         return false;
-    }
     q.Close();
     return options == QLatin1String("Y") || options == QLatin1String("V");
 }
@@ -305,8 +251,4 @@ void TfrmCMN901::btnCancelClick() {
     xReturn = QStringLiteral("CANCEL");
     Query1.Close();
     reject();
-}
-
-void TfrmCMN901::StatusBar1DrawPanel(TStatusBar &Bar, int Index, QPainter &Canvas, const QRect &Rect) {
-    sg_DrawStatusPanel(Bar, Index, Canvas, Rect);
 }

@@ -4,8 +4,8 @@
 // Each supervisor must be a user of the store whose own value for the right,
 // from the group or the user's own row, is "Y" or "V".
 #include "foundation/data/dbconnection.h"
+#include "foundation/dialogs/formbase.h"
 
-#include <QDialog>
 #include <QString>
 
 class QAction;
@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class TStatusBar;
 
-class TfrmCMN901 : public QDialog {
+class TfrmCMN901 : public TOrvForm {
     Q_OBJECT
 public:
     explicit TfrmCMN901(QWidget *owner = nullptr);
@@ -46,19 +46,21 @@ public:
     TDBQuery Query1;
 
     // Event handlers.
-    void FormShow();
+    void FormShow() override;
     void edSuper1KeyPress(QChar &Key);
     void edPswd1KeyPress(QChar &Key);
     void edSuper2KeyPress(QChar &Key);
     void edPswd2KeyPress(QChar &Key);
     void btnOKClick();
     void btnCancelClick();
-    void StatusBar1DrawPanel(TStatusBar &Bar, int Index, class QPainter &Canvas, const QRect &Rect);
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void PlaceForm() override;
 
 private:
+    // The Enter key in a supervisor's code box and in his password box.
+    void SuperKeyPress(QLineEdit *Edit, QChar &Key);
+    void PswdKeyPress(const QString &Which, QLineEdit *Edit, QChar &Key);
     bool ValidateSupervisor(const QString &Which);
     bool Allowed_To_OverRide(const QString &Which);
     void Status(const QString &Text);

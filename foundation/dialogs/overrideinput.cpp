@@ -1,4 +1,6 @@
 #include "foundation/dialogs/overrideinput.h"
+#include "foundation/data/dbconnection.h"
+#include "foundation/services/errorbox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -131,4 +133,27 @@ QPoint ovr_CentreOnMainWindow(QSize FrameSize) {
     }
     return QPoint(area.x() + (area.width() - FrameSize.width()) / 2,
                   area.y() + (area.height() - FrameSize.height()) / 2);
+}
+
+void ovr_SetReadOptions(TDBQuery &Query) {
+    Query.SetOption(QStringLiteral("CursorType"), QStringLiteral("ctDefaultResultSet"));
+    Query.SetOption(QStringLiteral("FetchAll"), QStringLiteral("True"));
+}
+
+bool ovr_ReadAccessOptions(TDBQuery &Query, const QStringList &SQL, QString &Options, const QString &ErrorNo,
+                           const QString &Table, const QString &PrgName, const QString &Routine) {
+    Query.Close();
+    Query.SQL.clear();
+    Query.SQL << SQL;
+    try {
+        Query.Open();
+        if (!Query.Eof())
+            Options = Query.FieldByName(QStringLiteral("Options")).AsString();
+    } catch (const EOrvError &e) {
+        Query.Close();
+        sg_ShowError(ErrorNo, QStringLiteral("SQL Error on Table: ") + Table + QLatin1Char('\r') + e.Message(), PrgName,
+                     Routine);
+        return false;
+    }
+    return true;
 }

@@ -1,14 +1,17 @@
 #pragma once
 // What the two supervisor over-ride dialogs share: their edit boxes (input in
 // upper case, passwords echoed as "#"), the Enter key of an edit box, their
-// picture, and where the double over-ride dialog is placed.
+// picture, where the double over-ride dialog is placed, and the reading of a
+// supervisor's value for an access right.
 #include <QObject>
 #include <QPixmap>
 #include <QSize>
+#include <QStringList>
 #include <functional>
 
 class QLineEdit;
 class QWidget;
+class TDBQuery;
 
 // Upper-case input; a password box echoes every character as "#".
 void ovr_SetupEdit(QLineEdit *Edit, bool Password, int MaxLength = 0);
@@ -27,3 +30,13 @@ QPixmap ovr_SupervisorPicture(QSize Size);
 // Top-left corner that centres a window of FrameSize on the program's main
 // window, or on the primary screen while there is none.
 QPoint ovr_CentreOnMainWindow(QSize FrameSize);
+
+// A query that reads its whole result at once, with the default cursor.
+void ovr_SetReadOptions(TDBQuery &Query);
+
+// Runs SQL on Query and, when it finds a row, sets Options to the row's
+// "Options"; the query stays open. On a database error the query is closed,
+// the error box shows ErrorNo with "SQL Error on Table: <Table>" and the
+// error's text, and the result is false.
+bool ovr_ReadAccessOptions(TDBQuery &Query, const QStringList &SQL, QString &Options, const QString &ErrorNo,
+                           const QString &Table, const QString &PrgName, const QString &Routine);
