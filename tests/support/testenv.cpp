@@ -64,6 +64,27 @@ QString MakeDatabase(const QString &folder, const QString &name, const QStringLi
     return file;
 }
 
+QString MakeCommonDatabase(const ProgramFolder &folder, const QString &seedSql) {
+    return MakeDatabase(folder.File(QStringLiteral("db")), QStringLiteral("Common"), {QStringLiteral("common")},
+                        seedSql);
+}
+
+QString MakeStoreDatabase(const ProgramFolder &folder, const QString &seedSql) {
+    return MakeDatabase(folder.File(QStringLiteral("db")), QStringLiteral("Store"), {QStringLiteral("store")},
+                        seedSql);
+}
+
+bool ConnectCommon() {
+    CommonDBSettings.Host = QStringLiteral("sqlite:db");
+    CommonDBSettings.DBName = QStringLiteral("Common");
+    return cData->ConnectDB_Common();
+}
+
+bool ConnectStore(const QString &connector) {
+    return gData->ConnectDB_ORV(connector, QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(), QString(),
+                                QStringLiteral("N"));
+}
+
 void Exec(const QString &dbFile, const QString &sql) { DbRunEmbeddedScript(dbFile, sql); }
 
 namespace {

@@ -31,6 +31,17 @@ private:
 QString MakeDatabase(const QString &folder, const QString &name, const QStringList &schemas,
                      const QString &seedSql = QString());
 
+// The common and the store database of a program folder (db/Common.db and
+// db/Store.db) from their schemas, plus optional seed SQL.
+QString MakeCommonDatabase(const ProgramFolder &folder, const QString &seedSql = QString());
+QString MakeStoreDatabase(const ProgramFolder &folder, const QString &seedSql = QString());
+// Connects the common module to db/Common of the program folder (the common
+// settings are pointed there first).
+bool ConnectCommon();
+// Connects the store module to db/Store of the program folder through the
+// given connector.
+bool ConnectStore(const QString &connector = QString());
+
 // Runs SQL on an embedded database file directly (test set-up and checks).
 void Exec(const QString &dbFile, const QString &sql);
 // First column of the first row of a query, as text ("" when no row).

@@ -35,10 +35,8 @@ const ModalAction TitleBarClose = [](QWidget *w) { w->close(); };
 class VersionCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        ASSERT_TRUE(cData->ConnectDB_Common());
+        common = testenv::MakeCommonDatabase(folder);
+        ASSERT_TRUE(testenv::ConnectCommon());
         platform::FixEngineClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
         SuiteCode = QStringLiteral("ORVANTA");
         EXEName = QStringLiteral("orvHQServer.exe");

@@ -77,10 +77,8 @@ QChar PasswordChar(QLineEdit *edit) {
 class OverrideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")},
-                                      QString::fromUtf8(Store));
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
+        store = testenv::MakeStoreDatabase(folder, QString::fromUtf8(Store));
+        ASSERT_TRUE(testenv::ConnectStore());
         CompanyInfo.CO = QStringLiteral("01");
         BranchInfo.Branch = QStringLiteral("001");
         ExtraLogMsg.clear();

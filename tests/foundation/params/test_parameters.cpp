@@ -69,15 +69,10 @@ QStringList ParameterRows() {
 class ParametersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")},
-                                       QString::fromUtf8(Definitions));
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")},
-                                      QString::fromUtf8(StoredValues));
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        ASSERT_TRUE(cData->ConnectDB_Common());
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
+        common = testenv::MakeCommonDatabase(folder, QString::fromUtf8(Definitions));
+        store = testenv::MakeStoreDatabase(folder, QString::fromUtf8(StoredValues));
+        ASSERT_TRUE(testenv::ConnectCommon());
+        ASSERT_TRUE(testenv::ConnectStore());
         SuiteCode = QStringLiteral("ORVANTA");
         UserCode = QStringLiteral("U1");
         UserGroup = QStringLiteral("GRP");

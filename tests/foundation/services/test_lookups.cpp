@@ -23,14 +23,12 @@ using orvtest::ModalAnswerer;
 class TitleLookupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")},
-                                       QStringLiteral("INSERT INTO vcMainMenu (PgmName, DisplayName) VALUES "
-                                                      "('orvHQServer', 'Tessaro Head-Office Upload Server'),"
-                                                      "('', 'Menu Root'),"
-                                                      "('O''Hare', 'Hare''s Tool');"));
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        ASSERT_TRUE(cData->ConnectDB_Common());
+        common = testenv::MakeCommonDatabase(
+            folder, QStringLiteral("INSERT INTO vcMainMenu (PgmName, DisplayName) VALUES "
+                                   "('orvHQServer', 'Tessaro Head-Office Upload Server'),"
+                                   "('', 'Menu Root'),"
+                                   "('O''Hare', 'Hare''s Tool');"));
+        ASSERT_TRUE(testenv::ConnectCommon());
     }
     testenv::ProgramFolder folder;
     testenv::DataModules modules;
@@ -80,8 +78,8 @@ TEST_F(TitleLookupTest, DatabaseErrorShowsTheBoxAndGivesAnEmptyTitle) {
 class PeriodLookupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = testenv::MakeDatabase(
-            folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")},
+        store = testenv::MakeStoreDatabase(
+            folder,
             QStringLiteral("INSERT INTO SysAP (CO, AP, FromDate, ToDate, APActive, APOpen) VALUES "
                            "('01', 202501, '2025/01/01', '2025/01/31', 'N', 'N'),"
                            "('01', 202502, '2025/02/01', '2025/02/28', 'Y', 'N'),"
@@ -90,8 +88,7 @@ protected:
                            "('02', 202503, '2025/03/01', '2025/03/31', 'Y', 'Y'),"
                            "('02', 202412, '2024/12/01', '2024/12/31', 'Y', 'Y'),"
                            "('O''K', 202503, '2025/03/01', '2025/03/31', 'Q', 'R');"));
-        ASSERT_TRUE(gData->ConnectDB_ORV(QStringLiteral("SQLOLEDB.1"), QStringLiteral("sqlite:db"),
-                                         QStringLiteral("Store"), QString(), QString(), QStringLiteral("N")));
+        ASSERT_TRUE(testenv::ConnectStore(QStringLiteral("SQLOLEDB.1")));
         CompanyInfo.CO = QStringLiteral("01");
     }
     void TearDown() override {

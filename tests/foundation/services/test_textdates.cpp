@@ -26,10 +26,8 @@ TEST(SqlBuffer, AddAppendsOneTerminatedLineAndNewClearsFirst) {
 class ServerDate : public ::testing::Test {
 protected:
     void SetUp() override {
-        testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        cData->ConnectDB_Common();
+        testenv::MakeCommonDatabase(folder);
+        testenv::ConnectCommon();
     }
     void TearDown() override { platform::ReleaseEngineClock(); }
     void at(int y, int m, int d) { platform::FixEngineClock(QDateTime(QDate(y, m, d), QTime(10, 11, 12))); }
