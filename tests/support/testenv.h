@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace testenv {
@@ -57,6 +58,15 @@ public:
     ~DataModules();
 private:
     std::unique_ptr<QObject> owner_;
+};
+
+// A test on databases of its own: a program folder, the data modules, and
+// the files of the common and the store database it makes there.
+class DatabaseTest : public ::testing::Test {
+protected:
+    ProgramFolder folder;
+    DataModules modules;
+    QString common, store;
 };
 
 // Runs the event loop until condition holds or ms milliseconds have passed.

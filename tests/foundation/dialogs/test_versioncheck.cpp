@@ -32,7 +32,7 @@ const ModalAction CtrlF12 = PressKey(Qt::Key_F12, Qt::ControlModifier);
 // The close box of the title bar.
 const ModalAction TitleBarClose = [](QWidget *w) { w->close(); };
 
-class VersionCheckTest : public ::testing::Test {
+class VersionCheckTest : public testenv::DatabaseTest {
 protected:
     void SetUp() override {
         common = testenv::MakeCommonDatabase(folder);
@@ -60,9 +60,6 @@ protected:
         return testenv::Rows(common, QStringLiteral("SELECT Suite, PgmName, Description, Version, LastUpd, LastPCName "
                                                     "FROM vcVersions ORDER BY RecID"));
     }
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common;
 };
 
 TEST_F(VersionCheckTest, MissingRowIsAddedWithoutABox) {

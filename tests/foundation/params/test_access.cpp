@@ -60,7 +60,7 @@ QStringList RepRows() {
     return out;
 }
 
-class AccessTest : public ::testing::Test {
+class AccessTest : public testenv::DatabaseTest {
 protected:
     void SetUp() override {
         common = testenv::MakeCommonDatabase(folder, QString::fromUtf8(Definitions));
@@ -75,9 +75,6 @@ protected:
         LastError.clear();
     }
     bool Load() { return acc_LoadAccess(QStringLiteral("01"), QStringLiteral("001"), UserCode); }
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store;
 };
 
 TEST_F(AccessTest, DefinitionsStartDeniedThenGroupThenUserValues) {

@@ -74,7 +74,7 @@ QChar PasswordChar(QLineEdit *edit) {
     return QChar(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
 }
 
-class OverrideTest : public ::testing::Test {
+class OverrideTest : public testenv::DatabaseTest {
 protected:
     void SetUp() override {
         store = testenv::MakeStoreDatabase(folder, QString::fromUtf8(Store));
@@ -93,9 +93,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
         return d;
     }
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString store;
 };
 
 // ---- One supervisor ---------------------------------------------------------

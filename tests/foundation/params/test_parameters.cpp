@@ -66,7 +66,7 @@ QStringList ParameterRows() {
     return out;
 }
 
-class ParametersTest : public ::testing::Test {
+class ParametersTest : public testenv::DatabaseTest {
 protected:
     void SetUp() override {
         common = testenv::MakeCommonDatabase(folder, QString::fromUtf8(Definitions));
@@ -80,9 +80,6 @@ protected:
         for (auto &a : ModuleParams)
             a.fill(QString());
     }
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store;
 };
 
 TEST_F(ParametersTest, DefinitionsThenStoredValuesByPriority) {

@@ -20,7 +20,7 @@ using orvtest::ModalAnswerer;
 
 // ---- Program title --------------------------------------------------------
 
-class TitleLookupTest : public ::testing::Test {
+class TitleLookupTest : public testenv::DatabaseTest {
 protected:
     void SetUp() override {
         common = testenv::MakeCommonDatabase(
@@ -30,9 +30,6 @@ protected:
                                    "('O''Hare', 'Hare''s Tool');"));
         ASSERT_TRUE(testenv::ConnectCommon());
     }
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common;
 };
 
 TEST_F(TitleLookupTest, LooksUpTheNameBeforeTheFirstDot) {
@@ -75,7 +72,7 @@ TEST_F(TitleLookupTest, DatabaseErrorShowsTheBoxAndGivesAnEmptyTitle) {
 
 // ---- Accounting periods ---------------------------------------------------
 
-class PeriodLookupTest : public ::testing::Test {
+class PeriodLookupTest : public testenv::DatabaseTest {
 protected:
     void SetUp() override {
         store = testenv::MakeStoreDatabase(
@@ -101,9 +98,6 @@ protected:
         RetDbl2 = 1.5;
         RetBool3 = true;
     }
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString store;
 };
 
 TEST_F(PeriodLookupTest, PeriodOfADate) {

@@ -23,7 +23,7 @@ TEST(SqlBuffer, AddAppendsOneTerminatedLineAndNewClearsFirst) {
     EXPECT_EQ(SQLBuffer1->Count(), 0);
 }
 
-class ServerDate : public ::testing::Test {
+class ServerDate : public testenv::DatabaseTest {
 protected:
     void SetUp() override {
         testenv::MakeCommonDatabase(folder);
@@ -31,8 +31,6 @@ protected:
     }
     void TearDown() override { platform::ReleaseEngineClock(); }
     void at(int y, int m, int d) { platform::FixEngineClock(QDateTime(QDate(y, m, d), QTime(10, 11, 12))); }
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
 };
 
 TEST_F(ServerDate, DaysAreAddedAcrossMonthsAndYears) {
