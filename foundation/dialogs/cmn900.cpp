@@ -134,33 +134,11 @@ void TfrmCMN900::btnProceedClick() {
 }
 
 bool TfrmCMN900::LoadSuperAccess() {
-    TDBQuery &q = gData->vQuery3;
-    ovr_SetReadOptions(q);
-    q.ClearParams();
-    QString options = QStringLiteral("N");
-    const QString co = sg_QuotedStr(CompanyInfo.CO);
-    const QString mod = sg_QuotedStr(xModCode);
-    const QString no = sg_QuotedStr(QString::number(xAccessNo));
-
-    const QString prg = QStringLiteral("KESMO900");
-    const QString routine = QStringLiteral("LoadSuperAccess");
-    // The group's value, then the supervisor's own value over it.
-    if (!ovr_ReadAccessOptions(q,
-                               {QStringLiteral("SELECT * FROM SYSGrpAccess WITH (NOLOCK)"),
-                                QStringLiteral(" WHERE [CO] = ") + co,
-                                QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(sSuperGroupCode),
-                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
-                               options, QStringLiteral("100102"), QStringLiteral("SYSGrpAccess"), prg, routine))
+    const TSuperAccessRead read{QStringLiteral("*"), QStringLiteral("100102"), QStringLiteral("100102"),
+                                QStringLiteral("KESMO900"), QStringLiteral("LoadSuperAccess")};
+    QString options;
+    if (!ovr_SupervisorAccess(read, sSuperGroupCode, edSuperCode->text(), xModCode, xAccessNo, options))
         return false;
-    if (!ovr_ReadAccessOptions(q,
-                               {QStringLiteral("SELECT * FROM SYSUserAccess WITH (NOLOCK)"),
-                                QStringLiteral(" WHERE [CO] = ") + co,
-                                QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch),
-                                QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(edSuperCode->text()),
-                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
-                               options, QStringLiteral("100102"), QStringLiteral("SYSUSERACCESS"), prg, routine))
-        return false;
-    q.Close();
     return options == QLatin1String("Y") || options == QLatin1String("G");
 }
 

@@ -196,35 +196,12 @@ bool TfrmCMN901::ValidateSupervisor(const QString &Which) {
 
 bool TfrmCMN901::Allowed_To_OverRide(const QString &Which) {
     const bool first = Which == QLatin1String("1");
-    const QString user = first ? sSuperUser1 : sSuperUser2;
-    const QString group = first ? sUserGroup1 : sUserGroup2;
-    TDBQuery &q = gData->vQuery3;
-    ovr_SetReadOptions(q);
-    q.ClearParams();
-    QString options = QStringLiteral("N");
-    const QString co = sg_QuotedStr(CompanyInfo.CO);
-    const QString mod = sg_QuotedStr(xModCode);
-    const QString no = sg_QuotedStr(QString::number(xAccessNo));
-
-    const QString prg = QStringLiteral("KESMO905");
-    const QString routine = QStringLiteral("Allowed_To_OverRide");
-    // The group's value, then the supervisor's own value over it.
-    if (!ovr_ReadAccessOptions(q,
-                               {QStringLiteral("SELECT [Options] FROM SYSGrpAccess WITH (NOLOCK)"),
-                                QStringLiteral(" WHERE [CO] = ") + co,
-                                QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(group),
-                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
-                               options, QStringLiteral("100413"), QStringLiteral("SYSGrpAccess"), prg, routine))
+    const TSuperAccessRead read{QStringLiteral("[Options]"), QStringLiteral("100413"), QStringLiteral("100414"),
+                                QStringLiteral("KESMO905"), QStringLiteral("Allowed_To_OverRide")};
+    QString options;
+    if (!ovr_SupervisorAccess(read, first ? sUserGroup1 : sUserGroup2, first ? sSuperUser1 : sSuperUser2, xModCode,
+                              xAccessNo, options))
         return false;
-    if (!ovr_ReadAccessOptions(q,
-                               {QStringLiteral("SELECT [Options] FROM SYSUserAccess WITH (NOLOCK)"),
-                                QStringLiteral(" WHERE [CO] = ") + co,
-                                QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch),
-                                QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(user),
-                                QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
-                               options, QStringLiteral("100414"), QStringLiteral("SYSUSERACCESS"), prg, routine))
-        return false;
-    q.Close();
     return options == QLatin1String("Y") || options == QLatin1String("V");
 }
 

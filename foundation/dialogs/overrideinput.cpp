@@ -1,6 +1,9 @@
 #include "foundation/dialogs/overrideinput.h"
+#include "foundation/data/datamodules.h"
 #include "foundation/data/dbconnection.h"
 #include "foundation/services/errorbox.h"
+#include "foundation/services/sqltext.h"
+#include "foundation/state/globals.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -140,8 +143,13 @@ void ovr_SetReadOptions(TDBQuery &Query) {
     Query.SetOption(QStringLiteral("FetchAll"), QStringLiteral("True"));
 }
 
-bool ovr_ReadAccessOptions(TDBQuery &Query, const QStringList &SQL, QString &Options, const QString &ErrorNo,
-                           const QString &Table, const QString &PrgName, const QString &Routine) {
+namespace {
+
+// Runs SQL on Query and, when it finds a row, sets Options to the row's
+// "Options"; the query stays open. On a database error the query is closed
+// and the error box shows ErrorNo with the table and the error's text.
+bool ReadAccessOptions(TDBQuery &Query, const QStringList &SQL, QString &Options, const QString &ErrorNo,
+                       const QString &Table, const QString &PrgName, const QString &Routine) {
     Query.Close();
     Query.SQL.clear();
     Query.SQL << SQL;
@@ -155,5 +163,34 @@ bool ovr_ReadAccessOptions(TDBQuery &Query, const QStringList &SQL, QString &Opt
                      Routine);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ovr_SupervisorAccess(const TSuperAccessRead &Read, const QString &Group, const QString &User,
+                          const QString &ModCode, int AccessNo, QString &Options) {
+    TDBQuery &q = gData->vQuery3;
+    ovr_SetReadOptions(q);
+    q.ClearParams();
+    Options = QStringLiteral("N");
+    const QString select = QStringLiteral("SELECT ") + Read.Columns + QStringLiteral(" FROM ");
+    const QString co = sg_QuotedStr(CompanyInfo.CO);
+    const QString mod = sg_QuotedStr(ModCode);
+    const QString no = sg_QuotedStr(QString::number(AccessNo));
+    if (!ReadAccessOptions(q,
+                           {select + QStringLiteral("SYSGrpAccess WITH (NOLOCK)"), QStringLiteral(" WHERE [CO] = ") + co,
+                            QStringLiteral(" AND [UserGroup] = ") + sg_QuotedStr(Group),
+                            QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
+                           Options, Read.GroupErrorNo, QStringLiteral("SYSGrpAccess"), Read.PrgName, Read.Routine))
+        return false;
+    if (!ReadAccessOptions(q,
+                           {select + QStringLiteral("SYSUserAccess WITH (NOLOCK)"), QStringLiteral(" WHERE [CO] = ") + co,
+                            QStringLiteral(" AND [Branch] = ") + sg_QuotedStr(BranchInfo.Branch),
+                            QStringLiteral(" AND [UserCode] = ") + sg_QuotedStr(User),
+                            QStringLiteral(" AND [ModCode] = ") + mod, QStringLiteral(" AND [AccessNo] = ") + no},
+                           Options, Read.UserErrorNo, QStringLiteral("SYSUSERACCESS"), Read.PrgName, Read.Routine))
+        return false;
+    q.Close();
     return true;
 }

@@ -34,9 +34,19 @@ QPoint ovr_CentreOnMainWindow(QSize FrameSize);
 // A query that reads its whole result at once, with the default cursor.
 void ovr_SetReadOptions(TDBQuery &Query);
 
-// Runs SQL on Query and, when it finds a row, sets Options to the row's
-// "Options"; the query stays open. On a database error the query is closed,
-// the error box shows ErrorNo with "SQL Error on Table: <Table>" and the
-// error's text, and the result is false.
-bool ovr_ReadAccessOptions(TDBQuery &Query, const QStringList &SQL, QString &Options, const QString &ErrorNo,
-                           const QString &Table, const QString &PrgName, const QString &Routine);
+// How a dialog reads a supervisor's value for an access right: the columns
+// it selects, and what its error boxes name.
+struct TSuperAccessRead {
+    QString Columns;        // "*" or "[Options]"
+    QString GroupErrorNo;   // a database error on SYSGrpAccess
+    QString UserErrorNo;    // a database error on SYSUserAccess
+    QString PrgName;
+    QString Routine;
+};
+
+// A supervisor's value for the access right ModCode / AccessNo in the
+// session's company and branch: "N", over it the value of his group's row,
+// over that the value of his own row. False, after the error box, on a
+// database error.
+bool ovr_SupervisorAccess(const TSuperAccessRead &Read, const QString &Group, const QString &User,
+                          const QString &ModCode, int AccessNo, QString &Options);
