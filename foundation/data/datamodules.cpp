@@ -81,11 +81,11 @@ bool DbExecText(TDBConnection &connection, TDBQuery &query, const QString &text,
         if (o.useTransaction)
             connection.Rollback();
         writeErrorFile(o.errorFile, text);
+        if (o.showDialog)
+            platform::ShowErrorDialog(QStringLiteral("SQL Error\r") + e.Message());
         if (!o.lastErrorRoutine.isEmpty())
             LastError = QueryUnitName + QLatin1Char('.') + o.lastErrorRoutine +
                         QStringLiteral(" - Error Executing SQL Command. Reason: ") + e.Message();
-        if (o.showDialog)
-            platform::ShowErrorDialog(QStringLiteral("SQL Error\r") + e.Message());
         return false;
     }
 }
@@ -101,7 +101,9 @@ TcData::TcData(QObject *owner) : QObject(owner) {
     for (TDBQuery *q : {&vcUpdSQL, &vcLoadQuery1, &vcQuery1, &vcQuery2, &vcQuery3, &vcUpdTemplate, &qryServices,
                         &vcImages})
         q->SetConnection(OrvantaCommon);
-    vcLoadQuery1.ParamCheck = false;
+    // The load and read-only queries take a colon in their text literally.
+    for (TDBQuery *q : {&vcLoadQuery1, &vcQuery1, &vcQuery2})
+        q->ParamCheck = false;
 }
 
 bool TcData::ConnectDB_Common() {
@@ -148,7 +150,8 @@ TgData::TgData(QObject *owner) : QObject(owner) {
         q->SetConnection(Orvanta);
     for (TDBQuery *q : {&remLoadQuery1, &remUpdSQL, &remQryTrig, &remQuery1})
         q->SetConnection(RemoteDB);
-    remUpdSQL.ParamCheck = false;
+    for (TDBQuery *q : {&vQryTrig, &vQuery1, &vQuery3, &vQuery10, &vQuery11, &remQuery1, &remUpdSQL})
+        q->ParamCheck = false;
 }
 
 bool TgData::ConnectDB_ORV(const QString &xDBConnector, const QString &xHost, const QString &xDBase,

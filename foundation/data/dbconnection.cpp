@@ -301,13 +301,12 @@ void TDBConnection::StartTransaction() {
 }
 
 void TDBConnection::Commit() {
-    QSqlDatabase db = db_;
     if (broken_)
         throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
-    const bool ok = db.commit();
+    // A refused commit leaves the transaction open for the caller's rollback.
+    if (!db_.commit())
+        throw EDatabaseError(errorText(db_.lastError()));
     inTransaction_ = false;
-    if (!ok)
-        throw EDatabaseError(errorText(db.lastError()));
 }
 
 void TDBConnection::Rollback() {

@@ -30,7 +30,7 @@ double sg_StrToFloat(const QString &Text) {
     if (Text.trimmed().isEmpty())
         return 0.0;
     for (const QChar c : Text)
-        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-'))
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.') && c != QLatin1Char('-'))
             return 0.0;
     bool ok = false;
     const double v = Text.toDouble(&ok);
