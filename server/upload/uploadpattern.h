@@ -64,7 +64,19 @@ struct TUploadTexts {
     QString progressLine;     // e.g. "STKDailyStats Upload : Records Uploaded : "
     QString completeLine;     // e.g. "STKDailyStats Upload : Complete"
     QString stopLine;         // e.g. "STKDailyStats Upload - SQL Error. Process Stopped"
+    // The not-found text before the key when it is not "Source <table> Data
+    // not Found : ", e.g. "Source Data not Found : ".
+    QString notFoundText = QString();
 };
+
+// The source statement's select list and table followed by the trigger's
+// company and branch: selectFrom + " WHERE CO = '..' AND Branch = '..'".
+QString hs_SourceStatement(const QString &selectFrom);
+// The period condition of a period key: six characters read the period
+// (" AND Period = 'yyyymm'"); eight read the period and, when dayColumn is
+// given, the day of its last two characters (" AND <dayColumn> = 'dd'");
+// any other length gives no condition.
+QString hs_PeriodKeyTerm(const QString &key, const QString &dayColumn = QString());
 
 // The text of a value for the current row (unquoted).
 QString hs_ValueText(const TDBQuery &row, const TUploadValue &value);
