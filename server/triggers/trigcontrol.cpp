@@ -4,10 +4,12 @@
 #include "foundation/services/runlog.h"
 #include "foundation/services/sqltext.h"
 #include "foundation/state/globals.h"
+#include "server/upload/stkbalhist.h"
 #include "server/upload/stkdailystats.h"
 
 const std::vector<TUploadDispatch> &hsc_DispatchTable() {
     static const std::vector<TUploadDispatch> table = {
+        {QStringLiteral("GSMBLH"), hs_Process_STKBalHist},
         {QStringLiteral("GSMSDS"), hs_Process_STKDailyStats},
     };
     return table;
