@@ -5,12 +5,14 @@
 #include "foundation/services/sqltext.h"
 #include "foundation/state/globals.h"
 #include "server/upload/stkbalhist.h"
+#include "server/upload/stkdailycosts.h"
 #include "server/upload/stkdailystats.h"
 
 const std::vector<TUploadDispatch> &hsc_DispatchTable() {
     static const std::vector<TUploadDispatch> table = {
         {QStringLiteral("GSMBLH"), hs_Process_STKBalHist},
         {QStringLiteral("GSMSDS"), hs_Process_STKDailyStats},
+        {QStringLiteral("GSMSDC"), hs_Process_STKDailyCosts},
     };
     return table;
 }
