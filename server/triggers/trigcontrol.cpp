@@ -4,6 +4,7 @@
 #include "foundation/services/runlog.h"
 #include "foundation/services/sqltext.h"
 #include "foundation/state/globals.h"
+#include "server/upload/posdailysummary.h"
 #include "server/upload/stkbalhist.h"
 #include "server/upload/stkdailycosts.h"
 #include "server/upload/stkdailystats.h"
@@ -13,6 +14,7 @@ const std::vector<TUploadDispatch> &hsc_DispatchTable() {
         {QStringLiteral("GSMBLH"), hs_Process_STKBalHist},
         {QStringLiteral("GSMSDS"), hs_Process_STKDailyStats},
         {QStringLiteral("GSMSDC"), hs_Process_STKDailyCosts},
+        {QStringLiteral("GSMPSS"), hs_Process_POSDailySummary},
     };
     return table;
 }
