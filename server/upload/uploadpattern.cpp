@@ -138,9 +138,10 @@ bool hs_ReadSource(const QString &sql, const TUploadTexts &t) {
         return false;
     }
     if (q.Eof()) {
-        AddLogLine(QLatin1Char('[') + TrigRow.TxTp + QStringLiteral("] - Source ") + t.table +
-                   QStringLiteral(" Data not Found : ") + TrigRow.StockCode);
-        TrigResultMsg = QStringLiteral("Source ") + t.table + QStringLiteral(" Data not Found : ") + TrigRow.StockCode;
+        const QString usual = QStringLiteral("Source ") + t.table + QStringLiteral(" Data not Found : ") + TrigRow.StockCode;
+        AddLogLine(QLatin1Char('[') + TrigRow.TxTp + QStringLiteral("] - ") +
+                   (t.notFoundLine.isEmpty() ? usual : t.notFoundLine));
+        TrigResultMsg = t.notFoundMessage.isEmpty() ? usual : t.notFoundMessage;
         return false;
     }
     AddLogLine(t.recordsLine + QString::number(q.RecordCount()));
@@ -184,15 +185,19 @@ bool hs_SendRows(TStatementBuilder &builder, const TUploadTexts &t, int batchSiz
 
 bool hs_RunUpload(const std::function<bool()> &read, const std::function<bool()> &send,
                   const QString &failedTable) {
-    bool ok = false;
-    if (read()) {
-        ok = send();
-        if (ok)
-            TrigRow.Status = TrigUploaded;
-        else
+    return hs_RunUpload(std::vector<std::function<bool()>>{read, send}, failedTable);
+}
+
+bool hs_RunUpload(const std::vector<std::function<bool()>> &steps, const QString &failedTable) {
+    bool ok = !steps.empty();
+    for (size_t i = 0; ok && i < steps.size(); ++i) {
+        ok = steps[i]();
+        if (!ok && i + 1 == steps.size())
             AddLogLine(QLatin1Char('[') + TrigRow.TxTp + QStringLiteral("] - Failed to add ") + failedTable +
                        QStringLiteral(" data"));
     }
+    if (ok)
+        TrigRow.Status = TrigUploaded;
     gData->vQuery1.Close();
     gData->remQuery1.Close();
     return ok;

@@ -64,6 +64,11 @@ struct TUploadTexts {
     QString progressLine;     // e.g. "STKDailyStats Upload : Records Uploaded : "
     QString completeLine;     // e.g. "STKDailyStats Upload : Complete"
     QString stopLine;         // e.g. "STKDailyStats Upload - SQL Error. Process Stopped"
+    // Full not-found texts for a module whose wording is not "Source <table>
+    // Data not Found : <key>": the line logged after "[<type>] - " and the
+    // result message. Empty keeps that usual wording.
+    QString notFoundLine = QString();
+    QString notFoundMessage = QString();
 };
 
 // The text of a value for the current row (unquoted).
@@ -103,3 +108,7 @@ bool hs_SendRows(TStatementBuilder &builder, const TUploadTexts &texts, int batc
 // logs "[<type>] - Failed to add <failedTable> data". Both queries are closed.
 bool hs_RunUpload(const std::function<bool()> &read, const std::function<bool()> &send,
                   const QString &failedTable);
+// Run step over several steps in order (read, send, read, send, ...): each
+// runs only when the ones before it succeeded, and only a failure of the last
+// step logs the failed-to-add line. Steps already executed stay committed.
+bool hs_RunUpload(const std::vector<std::function<bool()>> &steps, const QString &failedTable);
