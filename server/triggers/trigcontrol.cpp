@@ -4,10 +4,14 @@
 #include "foundation/services/runlog.h"
 #include "foundation/services/sqltext.h"
 #include "foundation/state/globals.h"
+#include "server/upload/stkbalance.h"
 #include "server/upload/stkdailystats.h"
+#include "server/upload/stkmaster.h"
 
 const std::vector<TUploadDispatch> &hsc_DispatchTable() {
     static const std::vector<TUploadDispatch> table = {
+        {QStringLiteral("GSMSMT"), hs_Process_STKMaster},
+        {QStringLiteral("GSMBAL"), hs_Process_STKBalance},
         {QStringLiteral("GSMSDS"), hs_Process_STKDailyStats},
     };
     return table;
