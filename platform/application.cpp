@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -18,6 +19,16 @@ QString ProgramFilePath() {
 }
 
 void SetProgramFilePath(const QString &path) { programFileOverride = path; }
+
+namespace {
+std::optional<QStringList> commandLineOverride;
+} // namespace
+
+QStringList CommandLine() {
+    return commandLineOverride ? *commandLineOverride : QCoreApplication::arguments();
+}
+
+void SetCommandLine(const QStringList &arguments) { commandLineOverride = arguments; }
 
 QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
 void SetApplicationTitle(const QString &title) { QGuiApplication::setApplicationDisplayName(title); }
@@ -39,6 +50,14 @@ void RunEventHandler(const std::function<void()> &handler) {
         box.exec();
     }
 }
+
+namespace {
+QString shortDateFormat = QStringLiteral("yyyy/MM/dd");
+} // namespace
+
+void SetRegionalFormats(const QString &, const QString &shortDate, const QString &) { shortDateFormat = shortDate; }
+
+QString ShortDateFormat() { return shortDateFormat; }
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 

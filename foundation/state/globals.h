@@ -105,7 +105,7 @@ struct TBranchInfo {
         BRAccName;
 };
 struct TCompanyParams {
-    QString CO30, CO80, CO84;
+    QString CO30, CO80, CO81, CO82, CO83, CO84;
     QString CCYCode, CCYName, CCYSymbol;
     int CCYNumCode = 0;
 };
@@ -124,7 +124,8 @@ struct TUserSession {
     QString COFTillNo, COFTillName;
 };
 struct TSessionGLParams {
-    QString CO40, GLG28, GLG29, GLG30;
+    QString GLG28;
+    int CO40 = 0, GLG29 = 0, GLG30 = 0;
 };
 
 inline TCompanyInfo CompanyInfo;

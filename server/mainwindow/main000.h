@@ -60,8 +60,14 @@ private:
     // The buttons' images live in the style module, which the main block
     // creates after this window; they are taken when the window first shows.
     void LinkImages();
+    // Reads the service settings row and the store database's settings row.
+    bool GetServiceSettings();
+    // Switches the timer on (an interval of 0 never fires).
+    void ArmTimer();
 
     bool shown_ = false;
+    // Start pressed and Stop not since: a cycle re-arms the timer only then.
+    bool sRunning = false;
 
     int sOrvDBRecID = 0;
     int sInterval = 0;

@@ -1,6 +1,5 @@
 #include "server/upload/stkbalance.h"
 #include "foundation/services/dates.h"
-#include "foundation/services/sqltext.h"
 #include "foundation/state/globals.h"
 #include "server/triggers/trigcontrol.h"
 #include "server/upload/uploadpattern.h"
@@ -8,13 +7,13 @@
 namespace {
 
 const TUploadTexts kTexts = {
-    QStringLiteral("STKBalance"),
-    QStringLiteral("STKBalance Upload : Records : "),
-    QStringLiteral("STKBalance Upload : Records Uploaded : "),
-    QStringLiteral("STKBalance Upload : Complete"),
-    QStringLiteral("STKBalance Upload - SQL Error. Process Stopped"),
-    QStringLiteral("Source Data not Found"),
-    QStringLiteral("Source Balance Data not Found"),
+    .table = QStringLiteral("STKBalance"),
+    .recordsLine = QStringLiteral("STKBalance Upload : Records : "),
+    .progressLine = QStringLiteral("STKBalance Upload : Records Uploaded : "),
+    .completeLine = QStringLiteral("STKBalance Upload : Complete"),
+    .stopLine = QStringLiteral("STKBalance Upload - SQL Error. Process Stopped"),
+    .notFoundLine = QStringLiteral("Source Data not Found"),
+    .notFoundMessage = QStringLiteral("Source Balance Data not Found"),
 };
 
 struct Column {
@@ -108,9 +107,7 @@ TUpsertShape shape() {
 } // namespace
 
 bool hs_Read_STKBalance() {
-    return hs_ReadSource(QStringLiteral("SELECT * FROM STKBalance WITH (NOLOCK) ") + QStringLiteral(" WHERE CO = ") +
-                             sg_QuotedStr(TrigRow.CO) + QStringLiteral(" AND Branch = ") + sg_QuotedStr(TrigRow.Branch),
-                         kTexts);
+    return hs_ReadSource(hs_SourceStatement(QStringLiteral("SELECT * FROM STKBalance WITH (NOLOCK) ")), kTexts);
 }
 
 bool hs_Upsert_STKBalance() {

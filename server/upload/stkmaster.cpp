@@ -110,19 +110,13 @@ TUpsertShape priceShape() {
     return s;
 }
 
-QString companyAndBranch() {
-    return QStringLiteral(" WHERE CO = ") + sg_QuotedStr(TrigRow.CO) + QStringLiteral(" AND Branch = ") +
-           sg_QuotedStr(TrigRow.Branch);
-}
-
 } // namespace
 
 bool hs_Read_STKMaster() {
-    QString sql = QStringLiteral("SELECT StockCode, LinkCode, LastCostExcl, LastCostIncl, "
-                                 " AvgCostExcl, AvgCostIncl, BuyCostExcl, BuyCostIncl, "
-                                 " RebateAvgExcl, RebateLastExcl "
-                                 " FROM STKMaster WITH (NOLOCK)") +
-                  companyAndBranch();
+    QString sql = hs_SourceStatement(QStringLiteral("SELECT StockCode, LinkCode, LastCostExcl, LastCostIncl, "
+                                                    " AvgCostExcl, AvgCostIncl, BuyCostExcl, BuyCostIncl, "
+                                                    " RebateAvgExcl, RebateLastExcl "
+                                                    " FROM STKMaster WITH (NOLOCK)"));
     if (!TrigRow.StockCode.isEmpty())
         sql += QStringLiteral(" AND StockCode = ") + sg_QuotedStr(TrigRow.StockCode);
     return hs_ReadSource(sql, kMasterTexts);
@@ -135,7 +129,7 @@ bool hs_Update_STKMaster() {
 }
 
 bool hs_Read_STKPrice() {
-    return hs_ReadSource(QStringLiteral("SELECT * FROM STKPrice WITH (NOLOCK)") + companyAndBranch(), kPriceTexts);
+    return hs_ReadSource(hs_SourceStatement(QStringLiteral("SELECT * FROM STKPrice WITH (NOLOCK)")), kPriceTexts);
 }
 
 bool hs_Upsert_STKPrice() {

@@ -116,6 +116,24 @@ QString TStatementBuilder::Build(const TDBQuery &source) const {
     return out;
 }
 
+// ---- source statement -------------------------------------------------------
+
+QString hs_SourceStatement(const QString &selectFrom) {
+    return selectFrom + QStringLiteral(" WHERE CO = ") + sg_QuotedStr(TrigRow.CO) + QStringLiteral(" AND Branch = ") +
+           sg_QuotedStr(TrigRow.Branch);
+}
+
+QString hs_PeriodKeyTerm(const QString &key, const QString &dayColumn) {
+    if (key.size() == 6)
+        return QStringLiteral(" AND Period = ") + sg_QuotedStr(key);
+    if (key.size() != 8)
+        return QString();
+    QString term = QStringLiteral(" AND Period = ") + sg_QuotedStr(key.left(6));
+    if (!dayColumn.isEmpty())
+        term += QStringLiteral(" AND ") + dayColumn + QStringLiteral(" = ") + sg_QuotedStr(key.right(2));
+    return term;
+}
+
 // ---- the three steps ----------------------------------------------------------
 
 bool hs_ReadSource(const QString &sql, const TUploadTexts &t) {
@@ -138,10 +156,13 @@ bool hs_ReadSource(const QString &sql, const TUploadTexts &t) {
         return false;
     }
     if (q.Eof()) {
-        const QString usual = QStringLiteral("Source ") + t.table + QStringLiteral(" Data not Found : ") + TrigRow.StockCode;
+        const QString notFound =
+            (t.notFoundText.isEmpty() ? QStringLiteral("Source ") + t.table + QStringLiteral(" Data not Found : ")
+                                      : t.notFoundText) +
+            TrigRow.StockCode;
         AddLogLine(QLatin1Char('[') + TrigRow.TxTp + QStringLiteral("] - ") +
-                   (t.notFoundLine.isEmpty() ? usual : t.notFoundLine));
-        TrigResultMsg = t.notFoundMessage.isEmpty() ? usual : t.notFoundMessage;
+                   (t.notFoundLine.isEmpty() ? notFound : t.notFoundLine));
+        TrigResultMsg = t.notFoundMessage.isEmpty() ? notFound : t.notFoundMessage;
         return false;
     }
     AddLogLine(t.recordsLine + QString::number(q.RecordCount()));

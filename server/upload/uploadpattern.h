@@ -64,12 +64,24 @@ struct TUploadTexts {
     QString progressLine;     // e.g. "STKDailyStats Upload : Records Uploaded : "
     QString completeLine;     // e.g. "STKDailyStats Upload : Complete"
     QString stopLine;         // e.g. "STKDailyStats Upload - SQL Error. Process Stopped"
-    // Full not-found texts for a module whose wording is not "Source <table>
-    // Data not Found : <key>": the line logged after "[<type>] - " and the
-    // result message. Empty keeps that usual wording.
+    // The not-found text before the key when it is not "Source <table> Data
+    // not Found : ", e.g. "Source Data not Found : ".
+    QString notFoundText = QString();
+    // Full not-found texts where the line and the message differ from each
+    // other or carry no key: the line logged after "[<type>] - " and the
+    // result message. Each, when given, replaces the text above.
     QString notFoundLine = QString();
     QString notFoundMessage = QString();
 };
+
+// The source statement's select list and table followed by the trigger's
+// company and branch: selectFrom + " WHERE CO = '..' AND Branch = '..'".
+QString hs_SourceStatement(const QString &selectFrom);
+// The period condition of a period key: six characters read the period
+// (" AND Period = 'yyyymm'"); eight read the period and, when dayColumn is
+// given, the day of its last two characters (" AND <dayColumn> = 'dd'");
+// any other length gives no condition.
+QString hs_PeriodKeyTerm(const QString &key, const QString &dayColumn = QString());
 
 // The text of a value for the current row (unquoted).
 QString hs_ValueText(const TDBQuery &row, const TUploadValue &value);

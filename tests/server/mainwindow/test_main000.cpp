@@ -46,6 +46,12 @@ private:
 };
 
 // The window with its handlers counted; the handler named in failIn raises.
+// The window's frame alone: its start-up is tested apart, with databases.
+class FrameOnly : public TfrmMAIN000 {
+public:
+    void FormShow() override {}
+};
+
 class ProbeWindow : public TfrmMAIN000 {
 public:
     QString failIn;
@@ -89,7 +95,7 @@ void ShowAndStart(ProbeWindow &w) {
 } // namespace
 
 TEST(MainWindow, HasTheComponentsOfTheFormDescription) {
-    TfrmMAIN000 w;
+    FrameOnly w;
     const struct {
         const char *name;
         const char *kind;
@@ -111,7 +117,7 @@ TEST(MainWindow, HasTheComponentsOfTheFormDescription) {
 }
 
 TEST(MainWindow, CaptionsAndFonts) {
-    TfrmMAIN000 w;
+    FrameOnly w;
     EXPECT_EQ(w.windowTitle(), "Tessaro Head-Office Upload Server");
     EXPECT_EQ(w.font().family(), "Tahoma");
     EXPECT_EQ(w.font().pixelSize(), 11);
@@ -147,7 +153,7 @@ TEST(MainWindow, CaptionsAndFonts) {
 }
 
 TEST(MainWindow, LaysOutPanelsLogButtonsAndStatusBar) {
-    TfrmMAIN000 w;
+    FrameOnly w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.size(), QSize(384, 311));
@@ -176,7 +182,7 @@ TEST(MainWindow, LaysOutPanelsLogButtonsAndStatusBar) {
 }
 
 TEST(MainWindow, StatusPanels) {
-    TfrmMAIN000 w;
+    FrameOnly w;
     ASSERT_EQ(w.StatusBar1->PanelCount(), 3);
     const struct {
         QString text;
@@ -202,7 +208,7 @@ TEST(MainWindow, StatusPanels) {
 }
 
 TEST(MainWindow, TimerIsOffAndTheLogIsReadOnly) {
-    TfrmMAIN000 w;
+    FrameOnly w;
     EXPECT_FALSE(w.MainTimer->isActive());
     EXPECT_EQ(w.MainTimer->interval(), 5000);
     EXPECT_TRUE(w.memNotes->isReadOnly());
@@ -220,7 +226,7 @@ TEST(MainWindow, TimerIsOffAndTheLogIsReadOnly) {
 TEST(MainWindow, ButtonImagesComeFromTheStyleModuleAtFirstShow) {
     // The window is built before the style module exists.
     ASSERT_EQ(sData, nullptr);
-    TfrmMAIN000 w;
+    FrameOnly w;
     TsData style;
     sData = &style;
     w.show();
@@ -239,7 +245,7 @@ TEST(MainWindow, ButtonImagesComeFromTheStyleModuleAtFirstShow) {
 }
 
 TEST(MainWindow, ImagesOfButtonsAndStatusPanelsAreSixteenPixelPictures) {
-    TfrmMAIN000 w; // registers the program's images
+    FrameOnly w; // registers the program's images
     for (int index : {28, 29, 49, 50, 71, 72, 81, 84, 101}) {
         SCOPED_TRACE(index);
         const QImage image(QStringLiteral(":/images/%1.png").arg(index));
