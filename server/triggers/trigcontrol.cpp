@@ -5,12 +5,16 @@
 #include "foundation/services/sqltext.h"
 #include "foundation/state/globals.h"
 #include "server/upload/posdailysummary.h"
+#include "server/upload/stkbalance.h"
 #include "server/upload/stkbalhist.h"
 #include "server/upload/stkdailycosts.h"
 #include "server/upload/stkdailystats.h"
+#include "server/upload/stkmaster.h"
 
 const std::vector<TUploadDispatch> &hsc_DispatchTable() {
     static const std::vector<TUploadDispatch> table = {
+        {QStringLiteral("GSMSMT"), hs_Process_STKMaster},
+        {QStringLiteral("GSMBAL"), hs_Process_STKBalance},
         {QStringLiteral("GSMBLH"), hs_Process_STKBalHist},
         {QStringLiteral("GSMSDS"), hs_Process_STKDailyStats},
         {QStringLiteral("GSMSDC"), hs_Process_STKDailyCosts},

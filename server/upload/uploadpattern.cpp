@@ -160,8 +160,9 @@ bool hs_ReadSource(const QString &sql, const TUploadTexts &t) {
             (t.notFoundText.isEmpty() ? QStringLiteral("Source ") + t.table + QStringLiteral(" Data not Found : ")
                                       : t.notFoundText) +
             TrigRow.StockCode;
-        AddLogLine(QLatin1Char('[') + TrigRow.TxTp + QStringLiteral("] - ") + notFound);
-        TrigResultMsg = notFound;
+        AddLogLine(QLatin1Char('[') + TrigRow.TxTp + QStringLiteral("] - ") +
+                   (t.notFoundLine.isEmpty() ? notFound : t.notFoundLine));
+        TrigResultMsg = t.notFoundMessage.isEmpty() ? notFound : t.notFoundMessage;
         return false;
     }
     AddLogLine(t.recordsLine + QString::number(q.RecordCount()));
@@ -205,15 +206,19 @@ bool hs_SendRows(TStatementBuilder &builder, const TUploadTexts &t, int batchSiz
 
 bool hs_RunUpload(const std::function<bool()> &read, const std::function<bool()> &send,
                   const QString &failedTable) {
-    bool ok = false;
-    if (read()) {
-        ok = send();
-        if (ok)
-            TrigRow.Status = TrigUploaded;
-        else
+    return hs_RunUpload(std::vector<std::function<bool()>>{read, send}, failedTable);
+}
+
+bool hs_RunUpload(const std::vector<std::function<bool()>> &steps, const QString &failedTable) {
+    bool ok = !steps.empty();
+    for (size_t i = 0; ok && i < steps.size(); ++i) {
+        ok = steps[i]();
+        if (!ok && i + 1 == steps.size())
             AddLogLine(QLatin1Char('[') + TrigRow.TxTp + QStringLiteral("] - Failed to add ") + failedTable +
                        QStringLiteral(" data"));
     }
+    if (ok)
+        TrigRow.Status = TrigUploaded;
     gData->vQuery1.Close();
     gData->remQuery1.Close();
     return ok;

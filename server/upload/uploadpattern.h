@@ -67,6 +67,11 @@ struct TUploadTexts {
     // The not-found text before the key when it is not "Source <table> Data
     // not Found : ", e.g. "Source Data not Found : ".
     QString notFoundText = QString();
+    // Full not-found texts where the line and the message differ from each
+    // other or carry no key: the line logged after "[<type>] - " and the
+    // result message. Each, when given, replaces the text above.
+    QString notFoundLine = QString();
+    QString notFoundMessage = QString();
 };
 
 // The source statement's select list and table followed by the trigger's
@@ -115,3 +120,7 @@ bool hs_SendRows(TStatementBuilder &builder, const TUploadTexts &texts, int batc
 // logs "[<type>] - Failed to add <failedTable> data". Both queries are closed.
 bool hs_RunUpload(const std::function<bool()> &read, const std::function<bool()> &send,
                   const QString &failedTable);
+// Run step over several steps in order (read, send, read, send, ...): each
+// runs only when the ones before it succeeded, and only a failure of the last
+// step logs the failed-to-add line. Steps already executed stay committed.
+bool hs_RunUpload(const std::vector<std::function<bool()>> &steps, const QString &failedTable);

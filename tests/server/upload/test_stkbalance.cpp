@@ -1,0 +1,266 @@
+// The stock balance upload, end to end through the store-trigger control on
+// real store, head-office and common databases.
+#include "foundation/data/datamodules.h"
+#include "foundation/services/runlog.h"
+#include "foundation/state/globals.h"
+#include "modal.h"
+#include "platform/clock.h"
+#include "server/triggers/trigcontrol.h"
+#include "server/upload/stkbalance.h"
+#include "testenv.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using orvtest::ClickButton;
+using orvtest::ModalAnswerer;
+
+class StkBalanceUpload : public ::testing::Test {
+protected:
+    void SetUp() override {
+        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
+        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
+        remote = testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
+        CommonDBSettings.Host = QStringLiteral("sqlite:db");
+        CommonDBSettings.DBName = QStringLiteral("Common");
+        LocalDBSettings.Host = QStringLiteral("TILLHOST");
+        LocalDBSettings.DBName = QStringLiteral("TillDB");
+        CompanyInfo.CO = QStringLiteral("01");
+        BranchInfo.Branch = QStringLiteral("001");
+        PCName = QStringLiteral("STORE-PC-7");
+        UserCode = QStringLiteral("SYSUSR");
+        RemoteHost = QStringLiteral("hqhost");
+        RemoteDBase = QStringLiteral("HQ");
+        // The server is past midnight already: DTODate must come from the server.
+        platform::FixEngineClock(QDateTime(QDate(2025, 3, 8), QTime(0, 0, 30)));
+        platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
+        ASSERT_TRUE(cData->ConnectDB_Common());
+        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
+                                         QString(), QStringLiteral("N")));
+        ASSERT_TRUE(gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(),
+                                            QString(), QStringLiteral("N")));
+        LogMemo->Clear();
+    }
+    void TearDown() override {
+        platform::ReleaseEngineClock();
+        platform::ReleaseLocalClock();
+    }
+
+    void addTrigger(const QString &stockCode = QString()) {
+        testenv::Exec(store, QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, StockCode, Status) "
+                                            "VALUES ('01','001','GSMBAL','%1','0');")
+                                 .arg(stockCode));
+    }
+    // count balance rows B000.. in warehouse W1, Onhand i + 0.5, Onhand31 i.
+    void addBalances(int count, const QString &branch = QStringLiteral("001")) {
+        QString sql = QStringLiteral("BEGIN;");
+        for (int i = 0; i < count; ++i)
+            sql += QStringLiteral("INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, Onhand31) "
+                                  "VALUES ('01','%1','B%2','L',202503,'W1',%3,%4);")
+                       .arg(branch)
+                       .arg(i, 3, 10, QLatin1Char('0'))
+                       .arg(i + 0.5)
+                       .arg(i);
+        testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+    }
+    void clearTables() {
+        testenv::Exec(store, QStringLiteral("DELETE FROM STKBalance;"));
+        testenv::Exec(remote, QStringLiteral("DELETE FROM STKBalance; DROP TRIGGER IF EXISTS RejectBad;"));
+    }
+    QStringList logText() const {
+        static const QRegularExpression prefix(QStringLiteral("^  \\[03/07-\\d\\d:\\d\\d:\\d\\d\\]  "));
+        QStringList out;
+        for (const QString &l : LogMemo->Lines()) {
+            const QRegularExpressionMatch m = prefix.match(l);
+            out << (m.hasMatch() ? l.mid(m.capturedLength()) : QStringLiteral("<bad prefix>") + l);
+        }
+        return out;
+    }
+    QString trigger(int recId) const {
+        return testenv::Rows(store, QStringLiteral("SELECT Status, ReturnMsg FROM SVRTrig WHERE RecID = %1").arg(recId))
+            .value(0);
+    }
+    QString headOfficeCount() const { return testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKBalance")); }
+
+    testenv::ProgramFolder folder;
+    testenv::DataModules modules;
+    QString common, store, remote;
+};
+
+TEST_F(StkBalanceUpload, InsertsThenUpdatesEveryRowOfTheBranchKeepingLinkCodeAndPeriod) {
+    testenv::Exec(store, QStringLiteral(
+        "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, Binloc1, Onhand01, Damaged, Cases, "
+        "Weight) VALUES ('01','001','A1','L',202503,'W1',5,'R1',1.5,2,3,4.25),"
+        "('01','001','A1','L',202503,'W2',6,'R2',0,0,0,0),"
+        "('01','002','A1','L',202503,'W1',9,'',0,0,0,0);"));
+    addTrigger(QStringLiteral("ZZZ"));  // the stock code does not narrow the upload
+    hsc_ReadSvrTrig();
+    EXPECT_EQ(trigger(1), QStringLiteral("9|Processed Successfully"));
+    const QString columns = QStringLiteral("SELECT Branch, StockCode, WH, LinkCode, AP, Onhand, Binloc1, Onhand01, "
+                                           "Damaged, Cases, Weight, DTODate, DTOTime, DTOUser, DTOMacID FROM STKBalance "
+                                           "ORDER BY WH");
+    EXPECT_EQ(testenv::Rows(remote, columns),
+              (QStringList{QStringLiteral("001|A1|W1|L|202503|5|R1|1.5|2|3|4.25|2025/03/08|10:11:12|SYSUSR|QXServer Insert"),
+                           QStringLiteral("001|A1|W2|L|202503|6|R2|0|0|0|0|2025/03/08|10:11:12|SYSUSR|QXServer Insert")}));
+    const QStringList expected = {
+        QStringLiteral("Reading Local SvrTrig on [TILLHOST] TillDB..."),
+        QStringLiteral("Records Found to Process : 1"),
+        QStringLiteral("Processing : 1/1 - [GSMBAL]"),
+        QStringLiteral("STKBalance Upload : Records : 2"),
+        QStringLiteral("STKBalance Upload : Records Uploaded : 2/2"),
+        QStringLiteral("STKBalance Upload : Complete"),
+        QStringLiteral("[GSMBAL] - Processed Successfully"),
+        QStringLiteral("1 Records Processed..."),
+    };
+    EXPECT_EQ(logText(), expected);
+
+    // Another link code and period for the same item and warehouse update the one row.
+    testenv::Exec(store, QStringLiteral("UPDATE STKBalance SET LinkCode = 'L9', AP = 202504, Onhand = 8, Cases = 7 "
+                                        "WHERE Branch = '001';"));
+    platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(11, 0, 0)));
+    addTrigger();
+    hsc_ReadSvrTrig();
+    EXPECT_EQ(trigger(2), QStringLiteral("9|Processed Successfully"));
+    EXPECT_EQ(testenv::Rows(remote, columns),
+              (QStringList{QStringLiteral("001|A1|W1|L|202503|8|R1|1.5|2|7|4.25|2025/03/08|11:00:00|SYSUSR|QXServer Update"),
+                           QStringLiteral("001|A1|W2|L|202503|8|R2|0|0|7|0|2025/03/08|11:00:00|SYSUSR|QXServer Update")}));
+}
+
+TEST_F(StkBalanceUpload, NoRowsOrAReadErrorFailTheTrigger) {
+    addBalances(1, QStringLiteral("002"));  // another branch only
+    addTrigger();
+    hsc_ReadSvrTrig();
+    EXPECT_EQ(trigger(1), QStringLiteral("2|Source Balance Data not Found"));
+    EXPECT_EQ(logText().mid(3, 2), (QStringList{QStringLiteral("[GSMBAL] - Source Data not Found"),
+                                                QStringLiteral("[GSMBAL] - Source Balance Data not Found")}));
+    EXPECT_EQ(headOfficeCount(), QStringLiteral("0"));
+
+    testenv::Exec(store, QStringLiteral("DROP TABLE STKBalance;"));
+    LogMemo->Clear();
+    addTrigger();
+    hsc_ReadSvrTrig();
+    const QString status = trigger(2);
+    EXPECT_TRUE(status.startsWith(QStringLiteral("2|SQL Error Reading : STKBalance\r"))) << status.toStdString();
+    EXPECT_GT(status.size(), QStringLiteral("2|SQL Error Reading : STKBalance\r").size());
+    EXPECT_EQ(logText().value(3), status.mid(2));
+    EXPECT_FALSE(logText().join(QLatin1Char('\n')).contains(QStringLiteral("Failed to add")));
+}
+
+TEST_F(StkBalanceUpload, BatchesOfAHundredWithProgressLines) {
+    struct Case {
+        int rows;
+        QStringList progress;
+    };
+    const Case cases[] = {
+        {100, {QStringLiteral("100/100"), QStringLiteral("100/100")}},
+        {250, {QStringLiteral("100/250"), QStringLiteral("200/250"), QStringLiteral("250/250")}},
+    };
+    int recId = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        clearTables();
+        addBalances(c.rows);
+        LogMemo->Clear();
+        addTrigger();
+        hsc_ReadSvrTrig();
+        EXPECT_EQ(trigger(++recId), QStringLiteral("9|Processed Successfully"));
+        QStringList expected{QStringLiteral("STKBalance Upload : Records : %1").arg(c.rows)};
+        for (const QString &p : c.progress)
+            expected << QStringLiteral("STKBalance Upload : Records Uploaded : ") + p;
+        expected << QStringLiteral("STKBalance Upload : Complete");
+        EXPECT_EQ(logText().mid(3, expected.size()), expected);
+        EXPECT_EQ(headOfficeCount().toInt(), c.rows);
+    }
+}
+
+TEST_F(StkBalanceUpload, FailedBatchKeepsTheBatchesBeforeItAndFailsTheTrigger) {
+    struct Case {
+        int rejected;   // the head office rejects this row (0-based, store order)
+        int committed;
+        const char *lastProgress;
+    };
+    const Case cases[] = {{150, 100, "100/250"}, {220, 200, "200/250"}};
+    int recId = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rejected);
+        clearTables();
+        addBalances(250);
+        const QString bad = QStringLiteral("B%1").arg(c.rejected, 3, 10, QLatin1Char('0'));
+        testenv::Exec(remote, QStringLiteral("CREATE TRIGGER RejectBad BEFORE INSERT ON STKBalance WHEN NEW.StockCode = "
+                                             "'%1' BEGIN SELECT RAISE(ABORT, 'row rejected'); END;")
+                                  .arg(bad));
+        LogMemo->Clear();
+        addTrigger();
+        ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
+        hsc_ReadSvrTrig();
+        ASSERT_TRUE(answers.Finish());
+        EXPECT_EQ(answers[0].text, QStringLiteral("SQL Error\rrow rejected"));
+        EXPECT_EQ(trigger(++recId),
+                  QStringLiteral("2|Uni.rem_ExecSQL - Error Executing SQL Command. Reason: row rejected"));
+        EXPECT_EQ(headOfficeCount().toInt(), c.committed);
+        const QStringList log = logText();
+        const qsizetype stop = log.indexOf(QStringLiteral("STKBalance Upload - SQL Error. Process Stopped"));
+        ASSERT_GT(stop, 0);
+        EXPECT_EQ(log.value(stop - 1), QStringLiteral("STKBalance Upload : Records Uploaded : ") +
+                                           QLatin1String(c.lastProgress));
+        EXPECT_EQ(log.mid(stop + 1, 2),
+                  (QStringList{QStringLiteral("[GSMBAL] - Failed to add STKBalance data"),
+                               QStringLiteral("[GSMBAL] - Uni.rem_ExecSQL - Error Executing SQL Command. Reason: row "
+                                              "rejected")}));
+        const QStringList failed = folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n"));
+        EXPECT_EQ(failed.size(), 250 - c.committed < 100 ? 250 - c.committed : 100);
+        EXPECT_TRUE(failed[c.rejected - c.committed].contains(QStringLiteral("StockCode = '%1'").arg(bad)));
+    }
+}
+
+// The statement as sent: a successful batch leaves no file, so it is read
+// back from the error file of an execute made to fail.
+TEST_F(StkBalanceUpload, StatementQuotesEveryValueAndSendsNullsAsEmptyAndZero) {
+    testenv::Exec(store, QStringLiteral(
+        "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, SalesOrder, Lastsupplier, "
+        "LastQuantity, Lastinvoiceno, LastGRVNo, Binloc1, Binloc2, Onhand02, Onhand31, Damaged, Cases, Weight) VALUES "
+        "('01','001','A''B','L1',NULL,'W1',12.5,-3,'Sup''s',NULL,'INV1',NULL,'Row ''7''',NULL,0.25,31,NULL,NULL,1e-7);"));
+    TrigRow = TTrigRow();
+    TrigRow.CO = QStringLiteral("01");
+    TrigRow.Branch = QStringLiteral("001");
+    TrigRow.TxTp = QStringLiteral("GSMBAL");
+    ASSERT_TRUE(hs_Read_STKBalance());
+    testenv::Exec(remote, QStringLiteral("DROP TABLE STKBalance;"));
+    ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
+    ASSERT_FALSE(hs_Upsert_STKBalance());
+    ASSERT_TRUE(answers.Finish());
+
+    const QString keys = QStringLiteral(" WHERE CO = '01' AND Branch = '001' AND StockCode = 'A''B' AND WH = 'W1'");
+    QString onhandDays, onhandDayValues;
+    for (int day = 1; day <= 31; ++day) {
+        const QString value = day == 2 ? QStringLiteral("0.25") : day == 31 ? QStringLiteral("31") : QStringLiteral("0");
+        onhandDays += QStringLiteral("[Onhand%1] = '%2',").arg(day, 2, 10, QLatin1Char('0')).arg(value);
+        onhandDayValues += QStringLiteral("'%1',").arg(value);
+    }
+    const QString expected =
+        QStringLiteral("IF EXISTS ( SELECT RecID FROM STKBalance WITH (NOLOCK)") + keys +
+        QStringLiteral(" ) UPDATE STKBalance SET [Onhand] = '12.5',[SalesOrder] = '-3',[PurOrder] = '0',[Laybye] = '0',"
+                       "[Dispatch] = '0',[Consignment] = '0',[Unpacked] = '0',[Intransit] = '0',"
+                       "[Lastsupplier] = 'Sup''s',[LastQuantity] = '0',[LastCostExcl] = '0',[Lastinvoiceno] = 'INV1',"
+                       "[LastGRVNo] = '0',[Binloc1] = 'Row ''7''',[Binloc2] = '',[Binloc3] = '',[Binloc4] = '',"
+                       "[Binloc5] = '',[DTODate] = '2025/03/08',[DTOTime] = '10:11:12',[DTOUser] = 'SYSUSR',"
+                       "[DTOMacID] = 'QXServer Update',") +
+        onhandDays + QStringLiteral("[Damaged] = '0',[Cases] = '0',[Weight] = '1E-7'") + keys +
+        QStringLiteral(" ELSE INSERT INTO STKBalance ( [CO], [Branch], [StockCode], [LinkCode], [AP], [Wh], [Onhand], "
+                       "[SalesOrder],  [PurOrder], [Laybye], [Dispatch], [Consignment], [Unpacked], [Intransit], "
+                       "[Lastsupplier],  [LastQuantity], [LastCostExcl], [Lastinvoiceno], [LastGRVNo], [Binloc1], "
+                       "[Binloc2],  [Binloc3], [Binloc4], [Binloc5], [DTODate], [DTOTime], [DTOUser], [DTOMacID],  "
+                       "[Onhand01], [Onhand02], [Onhand03], [Onhand04], [Onhand05], [Onhand06], [Onhand07],  "
+                       "[Onhand08], [Onhand09], [Onhand10], [Onhand11], [Onhand12], [Onhand13], [Onhand14],  "
+                       "[Onhand15], [Onhand16], [Onhand17], [Onhand18], [Onhand19], [Onhand20], [Onhand21],  "
+                       "[Onhand22], [Onhand23], [Onhand24], [Onhand25], [Onhand26], [Onhand27], [Onhand28],  "
+                       "[Onhand29], [Onhand30], [Onhand31], [Damaged], [Cases], [Weight]    ) VALUES ( "
+                       "'01','001','A''B','L1','0','W1','12.5','-3','0','0','0','0','0','0','Sup''s','0','0','INV1',"
+                       "'0','Row ''7''','','','','','2025/03/08','10:11:12','SYSUSR','QXServer Insert',") +
+        onhandDayValues + QStringLiteral("'0','0','1E-7') ;");
+    EXPECT_EQ(folder.Read("SQL/SQLError-RemoteDB.TXT"), expected);
+}
+
+} // namespace
