@@ -52,26 +52,43 @@ QString debBranch() { return ShareBranch[shDEB]; }
 
 QString syssms_FormatAmount(double Value) {
     const QString dp = QLocale().decimalPoint();
-    // Eight significant digits first: they decide how many integer digits stand.
-    const QString sci = QString::number(Value, 'e', 7);   // d.dddddddde±xx
+    // Eight significant digits first: they decide how many integer digits
+    // stand; the rounding to two decimals then works on those digits.
+    const QString sci = QString::number(Value, 'e', 7);   // [-]d.ddddddde±xx
     const qsizetype ePos = sci.indexOf(QLatin1Char('e'));
     const int exponent = sci.mid(ePos + 1).toInt();
+    const bool negative = sci.startsWith(QLatin1Char('-'));
+    QString mantissa = sci.left(ePos);
+    if (negative)
+        mantissa.remove(0, 1);
     if (exponent + 1 > 8) {
-        QString mantissa = sci.left(ePos);
         while (mantissa.endsWith(QLatin1Char('0')))
             mantissa.chop(1);
         if (mantissa.endsWith(QLatin1Char('.')))
             mantissa.chop(1);
         mantissa.replace(QLatin1Char('.'), dp);
-        return mantissa + QLatin1Char('E') + QString::number(exponent);
+        return (negative ? QStringLiteral("-") : QString()) + mantissa + QLatin1Char('E') + QString::number(exponent);
     }
+    const QString digits = QString(mantissa).remove(QLatin1Char('.'));   // eight digits
     const int decimals = std::min(2, 8 - (exponent + 1));
-    const double rounded = QString::number(sci.toDouble(), 'f', std::max(decimals, 0)).toDouble();
-    QString text = QString::number(rounded, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
+    const int keep = exponent + 1 + decimals;                                 // digits kept
+    qint64 n = 0;
+    if (keep > 0) {
+        n = digits.left(keep).toLongLong();
+        if (keep < digits.size() && digits[keep] >= QLatin1Char('5'))
+            ++n;
+    } else if (keep == 0 && digits[0] >= QLatin1Char('5')) {
+        n = 1;
+    }
+    // n in units of 10^-decimals, written with two decimals.
+    QString text = QString::number(n).rightJustified(decimals + 1, QLatin1Char('0'));
+    if (decimals > 0)
+        text.insert(text.size() - decimals, QLatin1Char('.'));
+    else
+        text += QLatin1Char('.');
+    text += QString(2 - decimals, QLatin1Char('0'));
     text.replace(QLatin1Char('.'), dp);
-    return text.trimmed();
+    return (negative && n != 0 ? QStringLiteral("-") : QString()) + text;
 }
 
 void syssms_ClearTxanVars() {
