@@ -11,6 +11,7 @@ PACKAGES=(
   libpcre2-dev
   libgtest-dev
   sqlite3
+  openssl
 )
 
 missing=()
