@@ -11,12 +11,7 @@
 
 #include <QMessageBox>
 
-#if __has_include("server/login/birthdays.h")
 #include "server/login/birthdays.h"
-#else
-// The day's employee birthday messages, sent at the end of every log-in.
-bool sli_Process_Birthday_SMSs();
-#endif
 
 namespace {
 
