@@ -20,6 +20,17 @@ make_db OrvantaCommon common common
 make_db OrvantaStore store store
 make_db OrvantaHQ headoffice
 
+# Accounting periods around today: last month, this month, next month.
+this_month=$(date +%Y-%m-01)
+for offset in -1 0 1; do
+  first=$(date -d "$this_month $offset month" +%Y-%m-01)
+  ap=$(date -d "$first" +%Y%m)
+  from=$(date -d "$first" +%Y/%m/%d)
+  to=$(date -d "$first +1 month -1 day" +%Y/%m/%d)
+  sqlite3 "$demo/OrvantaStore.db" "INSERT INTO SysAP (CO, AP, FromDate, ToDate, APActive, APOpen)
+    VALUES ('01', $ap, '$from', '$to', 'Y', 'Y');"
+done
+
 cat > "$prog_dir/orvWorkstation.ini" <<'INI'
 [System]
 Format=A
@@ -34,17 +45,17 @@ DBName=OrvantaStore
 Company=01
 Branch=001
 INI
-if [ ! -f "$prog_dir/orvService.ini" ]; then
-  cat > "$prog_dir/orvService.ini" <<'INI'
+# The demo's settings of the service: the system user of the demo store.
+umask 077
+cat > "$prog_dir/orvService.ini" <<'INI'
 [Service]
 SystemUserCode=SYSTEM
-SystemUserPswd=
+SystemUserPswd=DEMO
 PrivilegedUserCode=
 [Database]
 ODBCDriver=FreeTDS
 INI
-  chmod 600 "$prog_dir/orvService.ini"
-fi
+umask 022
 
 echo "Demo databases in $demo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

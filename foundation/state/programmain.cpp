@@ -1,4 +1,5 @@
 #include "foundation/state/programmain.h"
+#include "server/login/login.h"
 
 #include "foundation/data/datamodules.h"
 #include "foundation/state/globals.h"
@@ -51,6 +52,7 @@ int ProgramMain(int argc, char **argv) {
     }
     SysFuncGlobal_Finalize();
     SysFuncOrvanta_Finalize();
+    SysLogIn_Finalize();
     SysDataModel_Finalize();
     return exitCode;
 }

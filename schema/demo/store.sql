@@ -9,3 +9,14 @@ VALUES ('01', '001', 'BREAD01', '', 202512, 14, 42, 301.5, 546, 18, 1),
 INSERT INTO SVRTrig (Status, CO, Branch, TxTp, StockCode) VALUES
     ('0', '01', '001', 'GSMSDS', '20251214'),
     ('0', '01', '001', 'GSMSDS', '202512');
+
+-- The server's system user (its code and password are the demo's settings of
+-- the service), the company, branch, accounting periods and tax rates.
+INSERT INTO SysUser (UserCode, UserPswd, UserName, Status, UserGroup, DefCO, DefBranch)
+VALUES ('SYSTEM', 'DEMO', 'System User', 'A', 'ADMIN', '01', '001');
+INSERT INTO SysUserGroup (CO, UserGroup) VALUES ('01', 'ADMIN');
+INSERT INTO SysUserComp (UserCode, CO, Branch) VALUES ('SYSTEM', '01', '001');
+INSERT INTO SysCompany (CO, COName) VALUES ('01', 'Demo Retail');
+INSERT INTO SysBranch (CO, Branch, BRName) VALUES ('01', '001', 'Demo Store');
+INSERT INTO SysTax (SeqNo, TaxCode, TaxDesc, TaxRate, FromDate, ToDate)
+VALUES (1, 'S', 'Standard', 15, '2000/01/01', '2099/12/31');
