@@ -30,8 +30,13 @@ QStringList CommandLine() {
 
 void SetCommandLine(const QStringList &arguments) { commandLineOverride = arguments; }
 
-QString ApplicationTitle() { return QGuiApplication::applicationDisplayName(); }
-void SetApplicationTitle(const QString &title) { QGuiApplication::setApplicationDisplayName(title); }
+namespace {
+// Kept apart from Qt's display name, which Qt would add to every window title.
+QString applicationTitle;
+} // namespace
+
+QString ApplicationTitle() { return applicationTitle; }
+void SetApplicationTitle(const QString &title) { applicationTitle = title; }
 
 void ShowErrorDialog(const QString &text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
