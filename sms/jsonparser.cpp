@@ -11,7 +11,9 @@ public:
     explicit TJSONReader(QByteArray text) : s_(std::move(text)) {}
 
     // Walks the top-level object; false when the text is no JSON object.
+    // The whole text is read: a reply cut off after the member is no object.
     bool FindMember(const QString &name, QString &value) {
+        bool found = false;
         skipBlank();
         if (!take('{'))
             return false;
@@ -30,9 +32,9 @@ public:
             QString text;
             if (!readValue(text))
                 return false;
-            if (key == name) {
-                value = text;
-                return true;   // the first such member wins; the rest is not read
+            if (key == name && !found) {
+                value = text;   // the first such member wins
+                found = true;
             }
             skipBlank();
             if (take(','))

@@ -1,4 +1,9 @@
 #include "sms/smstxtp.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
 #include "foundation/data/datamodules.h"
 #include "foundation/params/parameters.h"
 #include "foundation/services/dates.h"
@@ -50,6 +55,14 @@ QString debBranch() { return ShareBranch[shDEB]; }
 
 } // namespace
 
+namespace {
+// Digits before the decimal point of a value (1 below one).
+int integerDigitsOf(double value) {
+    const double magnitude = std::fabs(value);
+    return magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+}
+} // namespace
+
 QString syssms_FormatAmount(double Value) {
     const QString dp = QLocale().decimalPoint();
     // Eight significant digits first: they decide how many integer digits
@@ -61,7 +74,7 @@ QString syssms_FormatAmount(double Value) {
     QString mantissa = sci.left(ePos);
     if (negative)
         mantissa.remove(0, 1);
-    if (exponent + 1 > 8) {
+    if (integerDigitsOf(Value) > 8) {
         while (mantissa.endsWith(QLatin1Char('0')))
             mantissa.chop(1);
         if (mantissa.endsWith(QLatin1Char('.')))
@@ -69,26 +82,35 @@ QString syssms_FormatAmount(double Value) {
         mantissa.replace(QLatin1Char('.'), dp);
         return (negative ? QStringLiteral("-") : QString()) + mantissa + QLatin1Char('E') + QString::number(exponent);
     }
-    const QString digits = QString(mantissa).remove(QLatin1Char('.'));   // eight digits
-    const int decimals = std::min(2, 8 - (exponent + 1));
-    const int keep = exponent + 1 + decimals;                                 // digits kept
-    qint64 n = 0;
-    if (keep > 0) {
-        n = digits.left(keep).toLongLong();
-        if (keep < digits.size() && digits[keep] >= QLatin1Char('5'))
-            ++n;
-    } else if (keep == 0 && digits[0] >= QLatin1Char('5')) {
-        n = 1;
+    // Up to eight digits stand: two decimals, fewer when the integer digits
+    // leave no room. The value is rounded once, half away from zero, on the
+    // shortest decimal form that gives the value back (2.345 -> 2.35).
+    const double magnitude = std::fabs(Value);
+    const int decimals = std::clamp(8 - integerDigitsOf(Value), 0, 2);
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
+    const std::string shortest(buf, res.ptr);
+    const size_t point = shortest.find('.');
+    std::string whole = point == std::string::npos ? shortest : shortest.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : shortest.substr(point + 1);
+    const bool up = fraction.size() > static_cast<size_t>(decimals) && fraction[static_cast<size_t>(decimals)] >= '5';
+    fraction.resize(static_cast<size_t>(decimals), '0');
+    std::string digits = whole + fraction;
+    if (up) {
+        int k = static_cast<int>(digits.size()) - 1;
+        while (k >= 0 && digits[static_cast<size_t>(k)] == '9')
+            digits[static_cast<size_t>(k--)] = '0';
+        if (k < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[static_cast<size_t>(k)];
     }
-    // n in units of 10^-decimals, written with two decimals.
-    QString text = QString::number(n).rightJustified(decimals + 1, QLatin1Char('0'));
-    if (decimals > 0)
-        text.insert(text.size() - decimals, QLatin1Char('.'));
-    else
-        text += QLatin1Char('.');
+    QString text = QString::fromLatin1(digits.substr(0, digits.size() - static_cast<size_t>(decimals))) +
+                   QLatin1Char('.') + QString::fromLatin1(digits.substr(digits.size() - static_cast<size_t>(decimals)));
     text += QString(2 - decimals, QLatin1Char('0'));
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
     text.replace(QLatin1Char('.'), dp);
-    return (negative && n != 0 ? QStringLiteral("-") : QString()) + text;
+    return (negative && !zero ? QStringLiteral("-") : QString()) + text;
 }
 
 void syssms_ClearTxanVars() {
