@@ -3,17 +3,16 @@
 #include "foundation/services/dates.h"
 #include "foundation/state/serviceconfig.h"
 #include "platform/application.h"
+#include "sms/httpwait.h"
 #include "sms/jsonparser.h"
 #include "sms/restclient.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -90,27 +89,12 @@ bool sysc_SendSMS_HTTPGateway() {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply *reply = client.post(request, QByteArray());
-        bool timedOut = false;
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-            timedOut = true;
-            loop.quit();
-        });
-        timer.start(timeout);
-        if (!reply->isFinished())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        timer.stop();
-        if (timedOut && !reply->isFinished()) {
-            QObject::disconnect(reply, nullptr, &loop, nullptr);
-            reply->abort();
-            failure = QStringLiteral("Read timed out after %1 ms.").arg(timeout);
-        } else if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-            failure = reply->errorString();
-        } else {
-            replyText = QString::fromUtf8(reply->readAll());
+        failure = sg_AwaitReply(reply, timeout);
+        if (failure.isEmpty()) {
+            if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                failure = reply->errorString();
+            else
+                replyText = QString::fromUtf8(reply->readAll());
         }
         delete reply;
     }

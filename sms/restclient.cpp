@@ -2,8 +2,8 @@
 #include "foundation/state/serviceconfig.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "sms/httpwait.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +14,6 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -137,24 +136,8 @@ TSysMyMobileAPI::THttpResult TSysMyMobileAPI::Exchange(const QString &Method, co
     // after the read time-out at the latest. Operator input waits until the
     // request is over, as with any blocking call.
     const int timeout = zReponseTimeOut > 0 ? zReponseTimeOut : 30000;
-    bool timedOut = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    timer.start(timeout);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    timer.stop();
-    if (timedOut && !reply->isFinished()) {
-        QObject::disconnect(reply, nullptr, &loop, nullptr);
-        reply->abort();
-        result.error = QStringLiteral("Read timed out after %1 ms.").arg(timeout);
-    } else {
+    result.error = sg_AwaitReply(reply, timeout);
+    if (result.error.isEmpty()) {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid()) {
             result.replied = true;

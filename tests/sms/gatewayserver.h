@@ -3,6 +3,8 @@
 // with what the test's handler returns, over plain TCP or TLS, and keeps
 // every request it received. It lives on the test's thread; the clients'
 // local event loops serve it while they wait.
+#include "foundation/state/globals.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QList>
@@ -25,6 +27,20 @@
 inline std::ostream &operator<<(std::ostream &os, const QString &s) { return os << s.toStdString(); }
 
 namespace smstest {
+
+// Sets a parameter of the loaded set (gateway settings, texts), adding it
+// when the set has none of that code and number.
+inline void setParam(const QString &code, int no, const QString &value) {
+    for (const auto &p : *Parameters)
+        if (p->ParamCode == code && p->ParamNo == no) {
+            p->ParamValue = value;
+            return;
+        }
+    TParameter *p = Parameters->Add();
+    p->ParamCode = code;
+    p->ParamNo = no;
+    p->ParamValue = value;
+}
 
 struct THttpRequest {
     QByteArray method;

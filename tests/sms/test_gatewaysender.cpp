@@ -16,18 +16,7 @@ namespace {
 using smstest::TGatewayServer;
 using smstest::THttpReply;
 using smstest::THttpRequest;
-
-void setParam(const QString &code, int no, const QString &value) {
-    for (const auto &p : *Parameters)
-        if (p->ParamCode == code && p->ParamNo == no) {
-            p->ParamValue = value;
-            return;
-        }
-    TParameter *p = Parameters->Add();
-    p->ParamCode = code;
-    p->ParamNo = no;
-    p->ParamValue = value;
-}
+using smstest::setParam;
 
 TEST(CellNumber, TenDigitsGroupedThreeThreeFour) {
     struct Case { const char16_t *text; bool ok; };

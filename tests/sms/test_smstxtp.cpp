@@ -20,18 +20,7 @@ using orvtest::ModalAnswerer;
 using smstest::TGatewayServer;
 using smstest::THttpReply;
 using smstest::THttpRequest;
-
-void setParam(const QString &code, int no, const QString &value) {
-    for (const auto &p : *Parameters)
-        if (p->ParamCode == code && p->ParamNo == no) {
-            p->ParamValue = value;
-            return;
-        }
-    TParameter *p = Parameters->Add();
-    p->ParamCode = code;
-    p->ParamNo = no;
-    p->ParamValue = value;
-}
+using smstest::setParam;
 
 const char *const Seed = R"sql(
 INSERT INTO SysUser (UserCode, CellNo) VALUES ('U1', '0821111111'), ('U2', '   '), ('U3', '0823333333'),

@@ -1,14 +1,8 @@
 // The store-trigger control with the daily stock statistics upload, end to
 // end on real store, head-office and common databases.
-#include "foundation/data/datamodules.h"
-#include "foundation/services/runlog.h"
-#include "foundation/state/globals.h"
-#include "modal.h"
-#include "platform/clock.h"
-#include "server/triggers/trigcontrol.h"
 #include "server/upload/stkdailystats.h"
 #include "server/upload/uploadpattern.h"
-#include "testenv.h"
+#include "uploadtest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +11,10 @@ namespace {
 using orvtest::ClickButton;
 using orvtest::ModalAnswerer;
 
-const QString kLog = QStringLiteral("  [03/07-10:11:12]  ");
-
-class TriggerRun : public ::testing::Test {
+class TriggerRun : public testenv::UploadTest {
 protected:
-    void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
-        remote = testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        LocalDBSettings.Host = QStringLiteral("TILLHOST");
-        LocalDBSettings.DBName = QStringLiteral("TillDB");
-        CompanyInfo.CO = QStringLiteral("01");
-        BranchInfo.Branch = QStringLiteral("001");
-        PCName = QStringLiteral("STORE-PC-7");
-        RemoteHost = QStringLiteral("hqhost");
-        RemoteDBase = QStringLiteral("HQ");
-        platform::FixEngineClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        ASSERT_TRUE(cData->ConnectDB_Common());
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
-        ASSERT_TRUE(gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(),
-                                            QString(), QStringLiteral("N")));
-        LogMemo->Clear();
-    }
-    void TearDown() override {
-        platform::ReleaseEngineClock();
-        platform::ReleaseLocalClock();
-    }
+    TriggerRun() : UploadTest(QStringLiteral("GSMSDS"), QStringLiteral("STKDailyStats")) {}
 
-    void addTrigger(const QString &txTp, const QString &key, const QString &co = QStringLiteral("01"),
-                    const QString &branch = QStringLiteral("001"), const QString &status = QStringLiteral("0")) {
-        testenv::Exec(store, QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, StockCode, Status) "
-                                            "VALUES ('%1','%2','%3','%4','%5');")
-                                 .arg(co, branch, txTp, QString(key).replace(QLatin1Char('\''), QLatin1String("''")), status));
-    }
     // count rows of period 202503, day 1 + i % 28, stock S<i>, SaleQty i + 0.5, Units i.
     void addStats(int count, const QString &stockPrefix = QStringLiteral("S"), int period = 202503) {
         QString sql = QStringLiteral("BEGIN;");
@@ -67,27 +28,11 @@ protected:
                        .arg(i + 0.5);
         testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
     }
-    QStringList logText() const {
-        QStringList out;
-        for (const QString &l : LogMemo->Lines())
-            out << (l.startsWith(kLog) ? l.mid(kLog.size()) : QStringLiteral("<bad prefix>") + l);
-        return out;
-    }
-    QString trigger(int recId, const char *columns = "Status, ReturnMsg") const {
-        return testenv::Rows(store, QStringLiteral("SELECT %1 FROM SVRTrig WHERE RecID = %2")
-                                        .arg(QLatin1String(columns))
-                                        .arg(recId))
-            .value(0);
-    }
-
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store, remote;
 };
 
 TEST_F(TriggerRun, InsertsThenUpdatesAndWritesTheOutcomeBack) {
     addStats(2);
-    addTrigger(QStringLiteral("GSMSDS"), QStringLiteral("202503"));
+    addTriggerOf(QStringLiteral("GSMSDS"), QStringLiteral("202503"));
     hsc_ReadSvrTrig();
     EXPECT_EQ(trigger(1, "Status, ReturnMsg, ProcessDate, ProcessTime, ProcessUser, ProcessMacID"),
               QStringLiteral("9|Processed Successfully|2025/03/07|10:11:12|QXStoreSvr|STORE-PC-7"));
@@ -109,7 +54,7 @@ TEST_F(TriggerRun, InsertsThenUpdatesAndWritesTheOutcomeBack) {
 
     // The next trigger updates the rows in place.
     testenv::Exec(store, QStringLiteral("UPDATE STKDailyStats SET SaleQty = 7.25, Units = 9;"));
-    addTrigger(QStringLiteral("GSMSDS"), QString());
+    addTriggerOf(QStringLiteral("GSMSDS"), QString());
     hsc_ReadSvrTrig();
     EXPECT_EQ(trigger(2, "Status"), QStringLiteral("9"));
     EXPECT_EQ(testenv::Rows(remote, QStringLiteral("SELECT StockCode, SaleQty, Units FROM STKDailyStats ORDER BY 1")),
@@ -121,10 +66,10 @@ TEST_F(TriggerRun, TakesTwoHundredPendingTriggersPerBatchOfTheSessionOnly) {
     for (int i = 0; i < 250; ++i)
         sql += QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, Status) VALUES ('01','001','GSMXYZ','0');");
     testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
-    addTrigger(QStringLiteral("GSMSDS"), QString(), QStringLiteral("02"));                            // other company
-    addTrigger(QStringLiteral("GSMSDS"), QString(), QStringLiteral("01"), QStringLiteral("002"));     // other branch
-    addTrigger(QStringLiteral("GSMSDS"), QString(), QStringLiteral("01"), QStringLiteral("001"), "2"); // not pending
-    addTrigger(QStringLiteral("POSSDS"), QString());                                                  // not GSM
+    addTriggerOf(QStringLiteral("GSMSDS"), QString(), QStringLiteral("02"));                            // other company
+    addTriggerOf(QStringLiteral("GSMSDS"), QString(), QStringLiteral("01"), QStringLiteral("002"));     // other branch
+    addTriggerOf(QStringLiteral("GSMSDS"), QString(), QStringLiteral("01"), QStringLiteral("001"), "2"); // not pending
+    addTriggerOf(QStringLiteral("POSSDS"), QString());                                                  // not GSM
 
     hsc_ReadSvrTrig();
     EXPECT_EQ(testenv::Scalar(store, QStringLiteral("SELECT COUNT(*) FROM SVRTrig WHERE Status = '5'")),
@@ -145,7 +90,7 @@ TEST_F(TriggerRun, TakesTwoHundredPendingTriggersPerBatchOfTheSessionOnly) {
 
 TEST_F(TriggerRun, HandledTypeInLowerCaseIsNotHandled) {
     addStats(1);
-    addTrigger(QStringLiteral("gsmsds"), QString());
+    addTriggerOf(QStringLiteral("gsmsds"), QString());
     hsc_ReadSvrTrig();
     EXPECT_EQ(trigger(1), QStringLiteral("5|Transaction Type NOT handled by this Service"));
     EXPECT_EQ(testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKDailyStats")), QStringLiteral("0"));
@@ -158,11 +103,7 @@ TEST_F(TriggerRun, TheKeyLengthChoosesThePeriodOrTheDay) {
     const Case cases[] = {{"202503", 3}, {"20250302", 1}, {"", 5}, {"2025030", 5}, {"202503021", 5}, {"202504", 0}};
     for (const Case &c : cases) {
         testenv::Exec(remote, QStringLiteral("DELETE FROM STKDailyStats;"));
-        TrigRow = TTrigRow();
-        TrigRow.CO = QStringLiteral("01");
-        TrigRow.Branch = QStringLiteral("001");
-        TrigRow.TxTp = QStringLiteral("GSMSDS");
-        TrigRow.StockCode = QString::fromLatin1(c.key);
+        setTrigRow(QString::fromLatin1(c.key));
         const bool ok = hs_Process_STKDailyStats();
         EXPECT_EQ(ok, c.rows > 0) << c.key;
         EXPECT_EQ(testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKDailyStats")).toInt(), c.rows) << c.key;
@@ -172,7 +113,7 @@ TEST_F(TriggerRun, TheKeyLengthChoosesThePeriodOrTheDay) {
 
 TEST_F(TriggerRun, BatchesOfAHundredWithProgressLines) {
     addStats(250);
-    addTrigger(QStringLiteral("GSMSDS"), QStringLiteral("202503"));
+    addTriggerOf(QStringLiteral("GSMSDS"), QStringLiteral("202503"));
     hsc_ReadSvrTrig();
     const QStringList log = logText();
     const QStringList expected = {QStringLiteral("STKDailyStats Upload : Records : 250"),
@@ -186,7 +127,7 @@ TEST_F(TriggerRun, BatchesOfAHundredWithProgressLines) {
 
 TEST_F(TriggerRun, ExactlyOneHundredRowsLogsTheFullLineTwice) {
     addStats(100);
-    addTrigger(QStringLiteral("GSMSDS"), QString());
+    addTriggerOf(QStringLiteral("GSMSDS"), QString());
     hsc_ReadSvrTrig();
     EXPECT_EQ(logText().mid(4, 3),
               (QStringList{QStringLiteral("STKDailyStats Upload : Records Uploaded : 100/100"),
@@ -200,10 +141,8 @@ TEST_F(TriggerRun, FailureInTheSecondBatchKeepsTheFirstAndFailsTheTrigger) {
     const QString bad = testenv::Rows(store, QStringLiteral("SELECT StockCode FROM STKDailyStats WHERE CO = '01' AND "
                                                            "Branch = '001'"))
                             .value(150);
-    testenv::Exec(remote, QStringLiteral("CREATE TRIGGER RejectBad BEFORE INSERT ON STKDailyStats WHEN NEW.StockCode = "
-                                         "'%1' BEGIN SELECT RAISE(ABORT, 'row rejected by the head office'); END;")
-                              .arg(bad));
-    addTrigger(QStringLiteral("GSMSDS"), QString());
+    rejectAtHeadOffice(bad);
+    addTriggerOf(QStringLiteral("GSMSDS"), QString());
     ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
     hsc_ReadSvrTrig();
     ASSERT_TRUE(answers.Finish());
@@ -211,7 +150,7 @@ TEST_F(TriggerRun, FailureInTheSecondBatchKeepsTheFirstAndFailsTheTrigger) {
     EXPECT_EQ(testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKDailyStats")), QStringLiteral("100"));
     EXPECT_EQ(trigger(1), QStringLiteral("2|Uni.rem_ExecSQL - Error Executing SQL Command. Reason: row rejected by "
                                          "the head office"));
-    const QStringList failed = folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n"));
+    const QStringList failed = sentLines();
     ASSERT_EQ(failed.size(), 100);
     EXPECT_TRUE(failed[50].contains(QStringLiteral("StockCode = '%1'").arg(bad)));
     const QStringList log = logText();
@@ -239,7 +178,7 @@ TEST_F(TriggerRun, StatementQuotesValuesAndSendsNullsAsZeroAndEmpty) {
     ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
     ASSERT_FALSE(hs_Upsert_STKDailyStats());
     ASSERT_TRUE(answers.Finish());
-    const QString sent = folder.Read("SQL/SQLError-RemoteDB.TXT");
+    const QString sent = sentStatements();
     const QString keys1 = QStringLiteral(" WHERE CO = '01' AND Branch = '001' AND StockCode = 'A''B' AND LinkCode = '' "
                                          "AND Period = '202503' AND DayNo = '7'");
     const QString keys2 = QStringLiteral(" WHERE CO = '01' AND Branch = '001' AND StockCode = 'A''B' AND LinkCode = '' "
@@ -270,8 +209,8 @@ TEST_F(TriggerRun, ErrorEscapingAModuleEndsTheBatchAndLeavesTheTriggerPending) {
                                         "InterLinkQty, InterCost, InterSale, Units);"
                                         "INSERT INTO STKDailyStats (CO, Branch, StockCode, Period, DayNo, Units) VALUES "
                                         "('01','001','X',202503,1,'many');"));
-    addTrigger(QStringLiteral("GSMSDS"), QString());
-    addTrigger(QStringLiteral("GSMXYZ"), QString());
+    addTriggerOf(QStringLiteral("GSMSDS"), QString());
+    addTriggerOf(QStringLiteral("GSMXYZ"), QString());
     hsc_ReadSvrTrig();
     EXPECT_EQ(trigger(1, "Status"), QStringLiteral("0"));
     EXPECT_EQ(trigger(2, "Status"), QStringLiteral("0"));
@@ -280,15 +219,15 @@ TEST_F(TriggerRun, ErrorEscapingAModuleEndsTheBatchAndLeavesTheTriggerPending) {
 }
 
 TEST_F(TriggerRun, WriteBackCutsQuotesAndKeepsLineBreaks) {
-    addTrigger(QStringLiteral("GSMXYZ"), QString());
+    addTriggerOf(QStringLiteral("GSMXYZ"), QString());
     const QString longMsg = QStringLiteral("It's\r\nline two ") + QString(250, QLatin1Char('x'));
     EXPECT_TRUE(hsc_UpdateSvrTrig(QStringLiteral("2"), longMsg, 1));
     EXPECT_EQ(testenv::Scalar(store, QStringLiteral("SELECT ReturnMsg FROM SVRTrig WHERE RecID = 1")), longMsg.left(200));
 }
 
 TEST_F(TriggerRun, FailedWriteBackLeavesTheRowPendingAndTheBatchGoesOn) {
-    addTrigger(QStringLiteral("GSMXYZ"), QString());
-    addTrigger(QStringLiteral("GSMXYZ"), QString());
+    addTriggerOf(QStringLiteral("GSMXYZ"), QString());
+    addTriggerOf(QStringLiteral("GSMXYZ"), QString());
     testenv::Exec(store, QStringLiteral("CREATE TRIGGER NoFirst BEFORE UPDATE ON SVRTrig WHEN OLD.RecID = 1 BEGIN "
                                         "SELECT RAISE(ABORT, 'locked'); END;"));
     ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};

@@ -1,13 +1,7 @@
 // The daily point-of-sale summary upload, end to end through the
 // store-trigger control on real store, head-office and common databases.
-#include "foundation/data/datamodules.h"
-#include "foundation/services/runlog.h"
-#include "foundation/state/globals.h"
-#include "modal.h"
-#include "platform/clock.h"
-#include "server/triggers/trigcontrol.h"
 #include "server/upload/posdailysummary.h"
-#include "testenv.h"
+#include "uploadtest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +10,10 @@ namespace {
 using orvtest::ClickButton;
 using orvtest::ModalAnswerer;
 
-const QString kLog = QStringLiteral("  [03/07-10:11:12]  ");
-
-class PosSummaryUpload : public ::testing::Test {
+class PosSummaryUpload : public testenv::UploadTest {
 protected:
-    void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
-        remote = testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        LocalDBSettings.Host = QStringLiteral("TILLHOST");
-        LocalDBSettings.DBName = QStringLiteral("TillDB");
-        CompanyInfo.CO = QStringLiteral("01");
-        BranchInfo.Branch = QStringLiteral("001");
-        PCName = QStringLiteral("STORE-PC-7");
-        platform::FixEngineClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        ASSERT_TRUE(cData->ConnectDB_Common());
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
-        ASSERT_TRUE(gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(),
-                                            QString(), QStringLiteral("N")));
-        LogMemo->Clear();
-    }
-    void TearDown() override {
-        platform::ReleaseEngineClock();
-        platform::ReleaseLocalClock();
-    }
+    PosSummaryUpload() : UploadTest(QStringLiteral("GSMPSS"), QStringLiteral("POSDailySummary")) {}
 
-    void addTrigger(const QString &key) {
-        testenv::Exec(store, QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, StockCode, Status) "
-                                            "VALUES ('01','001','GSMPSS','%1','0');")
-                                 .arg(key));
-    }
     // count summaries of consecutive days from 2025/01/01, stored last day
     // first; CashsaleExcl i + 0.5 and Slipcnt i for the i-th day.
     void addSummaries(int count) {
@@ -63,36 +27,10 @@ protected:
         testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
     }
     static QString day(int i) { return QDate(2025, 1, 1).addDays(i).toString(QStringLiteral("yyyy/MM/dd")); }
+    // The head office rejects the summary of this date.
     void rejectAtHeadOffice(const QString &tranDate) {
-        testenv::Exec(remote, QStringLiteral("CREATE TRIGGER RejectBad BEFORE INSERT ON POSDailySummary WHEN "
-                                             "NEW.TranDate = '%1' BEGIN SELECT RAISE(ABORT, 'row rejected by the head "
-                                             "office'); END;")
-                                  .arg(tranDate));
+        UploadTest::rejectAtHeadOffice(tranDate, QStringLiteral("TranDate"));
     }
-    QStringList logText() const {
-        QStringList out;
-        for (const QString &l : LogMemo->Lines())
-            out << (l.startsWith(kLog) ? l.mid(kLog.size()) : QStringLiteral("<bad prefix>") + l);
-        return out;
-    }
-    QString trigger(int recId) const {
-        return testenv::Rows(store, QStringLiteral("SELECT Status, ReturnMsg FROM SVRTrig WHERE RecID = %1").arg(recId))
-            .value(0);
-    }
-    void setTrigRow(const QString &key) {
-        TrigRow = TTrigRow();
-        TrigRow.CO = QStringLiteral("01");
-        TrigRow.Branch = QStringLiteral("001");
-        TrigRow.TxTp = QStringLiteral("GSMPSS");
-        TrigRow.StockCode = key;
-    }
-    int headOfficeRows() const {
-        return testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM POSDailySummary")).toInt();
-    }
-
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store, remote;
 };
 
 TEST_F(PosSummaryUpload, InsertsThenUpdatesInDateOrderAndWritesTheOutcomeBack) {
@@ -210,7 +148,7 @@ TEST_F(PosSummaryUpload, FailureInTheSecondBatchKeepsTheFirstFiftyAndFailsTheTri
     const QString reason =
         QStringLiteral("Uni.rem_ExecSQL - Error Executing SQL Command. Reason: row rejected by the head office");
     EXPECT_EQ(trigger(1), QStringLiteral("2|") + reason);
-    const QStringList failed = folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n"));
+    const QStringList failed = sentLines();
     ASSERT_EQ(failed.size(), 50);
     EXPECT_TRUE(failed.first().contains(QStringLiteral("TranDate = '%1'").arg(day(50))));
     EXPECT_TRUE(failed.last().contains(QStringLiteral("TranDate = '%1'").arg(day(99))));
@@ -230,10 +168,7 @@ TEST_F(PosSummaryUpload, TheStatementAsSentQuotesEveryValueAndSendsNullsAsZeroAn
                                         "('01','001','2025/01/06',NULL);"));
     rejectAtHeadOffice(QStringLiteral("2025/01/05"));
     addTrigger(QString());
-    ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
-    hsc_ReadSvrTrig();
-    ASSERT_TRUE(answers.Finish());
-    EXPECT_TRUE(trigger(1).startsWith(QStringLiteral("2|Uni.rem_ExecSQL")));
+    ASSERT_NO_FATAL_FAILURE(runRejected());
 
     // Columns 4 to 78 with their values in the first row; every other is '0'.
     QStringList columns{"Trantime"};
@@ -279,7 +214,7 @@ TEST_F(PosSummaryUpload, TheStatementAsSentQuotesEveryValueAndSendsNullsAsZeroAn
                assigns.join(',') + keys + " ELSE INSERT INTO POSDailySummary ( " + columnList + " ) VALUES ( " +
                values.join(',') + ") ;";
     };
-    const QStringList sent = folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n"));
+    const QStringList sent = sentLines();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0], statement("2025/01/05", firstRow, ""));
     EXPECT_EQ(sent[1], statement("2025/01/06", {}, ""));

@@ -1,15 +1,8 @@
 // The stock balance upload, end to end through the store-trigger control on
 // real store, head-office and common databases.
-#include "foundation/data/datamodules.h"
-#include "foundation/services/runlog.h"
-#include "foundation/state/globals.h"
-#include "modal.h"
-#include "platform/clock.h"
-#include "server/triggers/trigcontrol.h"
 #include "server/upload/stkbalance.h"
-#include "testenv.h"
+#include "uploadtest.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,42 +10,15 @@ namespace {
 using orvtest::ClickButton;
 using orvtest::ModalAnswerer;
 
-class StkBalanceUpload : public ::testing::Test {
+class StkBalanceUpload : public testenv::UploadTest {
 protected:
-    void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
-        remote = testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        LocalDBSettings.Host = QStringLiteral("TILLHOST");
-        LocalDBSettings.DBName = QStringLiteral("TillDB");
-        CompanyInfo.CO = QStringLiteral("01");
-        BranchInfo.Branch = QStringLiteral("001");
-        PCName = QStringLiteral("STORE-PC-7");
-        UserCode = QStringLiteral("SYSUSR");
-        RemoteHost = QStringLiteral("hqhost");
-        RemoteDBase = QStringLiteral("HQ");
+    StkBalanceUpload() : UploadTest(QStringLiteral("GSMBAL"), QStringLiteral("STKBalance")) {
         // The server is past midnight already: DTODate must come from the server.
-        platform::FixEngineClock(QDateTime(QDate(2025, 3, 8), QTime(0, 0, 30)));
-        platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        ASSERT_TRUE(cData->ConnectDB_Common());
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
-        ASSERT_TRUE(gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(),
-                                            QString(), QStringLiteral("N")));
-        LogMemo->Clear();
-    }
-    void TearDown() override {
-        platform::ReleaseEngineClock();
-        platform::ReleaseLocalClock();
+        serverTime = QDateTime(QDate(2025, 3, 8), QTime(0, 0, 30));
+        userCode = QStringLiteral("SYSUSR");
+        anyLogTime = true;
     }
 
-    void addTrigger(const QString &stockCode = QString()) {
-        testenv::Exec(store, QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, StockCode, Status) "
-                                            "VALUES ('01','001','GSMBAL','%1','0');")
-                                 .arg(stockCode));
-    }
     // count balance rows B000.. in warehouse W1, Onhand i + 0.5, Onhand31 i.
     void addBalances(int count, const QString &branch = QStringLiteral("001")) {
         QString sql = QStringLiteral("BEGIN;");
@@ -69,24 +35,6 @@ protected:
         testenv::Exec(store, QStringLiteral("DELETE FROM STKBalance;"));
         testenv::Exec(remote, QStringLiteral("DELETE FROM STKBalance; DROP TRIGGER IF EXISTS RejectBad;"));
     }
-    QStringList logText() const {
-        static const QRegularExpression prefix(QStringLiteral("^  \\[03/07-\\d\\d:\\d\\d:\\d\\d\\]  "));
-        QStringList out;
-        for (const QString &l : LogMemo->Lines()) {
-            const QRegularExpressionMatch m = prefix.match(l);
-            out << (m.hasMatch() ? l.mid(m.capturedLength()) : QStringLiteral("<bad prefix>") + l);
-        }
-        return out;
-    }
-    QString trigger(int recId) const {
-        return testenv::Rows(store, QStringLiteral("SELECT Status, ReturnMsg FROM SVRTrig WHERE RecID = %1").arg(recId))
-            .value(0);
-    }
-    QString headOfficeCount() const { return testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKBalance")); }
-
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store, remote;
 };
 
 TEST_F(StkBalanceUpload, InsertsThenUpdatesEveryRowOfTheBranchKeepingLinkCodeAndPeriod) {
@@ -188,9 +136,7 @@ TEST_F(StkBalanceUpload, FailedBatchKeepsTheBatchesBeforeItAndFailsTheTrigger) {
         clearTables();
         addBalances(250);
         const QString bad = QStringLiteral("B%1").arg(c.rejected, 3, 10, QLatin1Char('0'));
-        testenv::Exec(remote, QStringLiteral("CREATE TRIGGER RejectBad BEFORE INSERT ON STKBalance WHEN NEW.StockCode = "
-                                             "'%1' BEGIN SELECT RAISE(ABORT, 'row rejected'); END;")
-                                  .arg(bad));
+        rejectRow(table, QStringLiteral("INSERT"), QStringLiteral("StockCode"), bad, QStringLiteral("row rejected"));
         LogMemo->Clear();
         addTrigger();
         ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
@@ -209,7 +155,7 @@ TEST_F(StkBalanceUpload, FailedBatchKeepsTheBatchesBeforeItAndFailsTheTrigger) {
                   (QStringList{QStringLiteral("[GSMBAL] - Failed to add STKBalance data"),
                                QStringLiteral("[GSMBAL] - Uni.rem_ExecSQL - Error Executing SQL Command. Reason: row "
                                               "rejected")}));
-        const QStringList failed = folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n"));
+        const QStringList failed = sentLines();
         EXPECT_EQ(failed.size(), 250 - c.committed < 100 ? 250 - c.committed : 100);
         EXPECT_TRUE(failed[c.rejected - c.committed].contains(QStringLiteral("StockCode = '%1'").arg(bad)));
     }
@@ -222,10 +168,7 @@ TEST_F(StkBalanceUpload, StatementQuotesEveryValueAndSendsNullsAsEmptyAndZero) {
         "INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, SalesOrder, Lastsupplier, "
         "LastQuantity, Lastinvoiceno, LastGRVNo, Binloc1, Binloc2, Onhand02, Onhand31, Damaged, Cases, Weight) VALUES "
         "('01','001','A''B','L1',NULL,'W1',12.5,-3,'Sup''s',NULL,'INV1',NULL,'Row ''7''',NULL,0.25,31,NULL,NULL,1e-7);"));
-    TrigRow = TTrigRow();
-    TrigRow.CO = QStringLiteral("01");
-    TrigRow.Branch = QStringLiteral("001");
-    TrigRow.TxTp = QStringLiteral("GSMBAL");
+    setTrigRow();
     ASSERT_TRUE(hs_Read_STKBalance());
     testenv::Exec(remote, QStringLiteral("DROP TABLE STKBalance;"));
     ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
@@ -260,7 +203,7 @@ TEST_F(StkBalanceUpload, StatementQuotesEveryValueAndSendsNullsAsEmptyAndZero) {
                        "'01','001','A''B','L1','0','W1','12.5','-3','0','0','0','0','0','0','Sup''s','0','0','INV1',"
                        "'0','Row ''7''','','','','','2025/03/08','10:11:12','SYSUSR','QXServer Insert',") +
         onhandDayValues + QStringLiteral("'0','0','1E-7') ;");
-    EXPECT_EQ(folder.Read("SQL/SQLError-RemoteDB.TXT"), expected);
+    EXPECT_EQ(sentStatements(), expected);
 }
 
 } // namespace

@@ -1,13 +1,7 @@
 // The stock balance history upload, end to end through the store-trigger
 // control on real store, head-office and common databases.
-#include "foundation/data/datamodules.h"
-#include "foundation/services/runlog.h"
-#include "foundation/state/globals.h"
-#include "modal.h"
-#include "platform/clock.h"
-#include "server/triggers/trigcontrol.h"
 #include "server/upload/stkbalhist.h"
-#include "testenv.h"
+#include "uploadtest.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -17,41 +11,12 @@ namespace {
 using orvtest::ClickButton;
 using orvtest::ModalAnswerer;
 
-const QString kLog = QStringLiteral("  [03/07-10:11:12]  ");
-
-class BalHistUpload : public ::testing::Test {
+class BalHistUpload : public testenv::UploadTest {
 protected:
-    void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
-        remote = testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        LocalDBSettings.Host = QStringLiteral("TILLHOST");
-        LocalDBSettings.DBName = QStringLiteral("TillDB");
-        CompanyInfo.CO = QStringLiteral("01");
-        BranchInfo.Branch = QStringLiteral("001");
-        UserCode = QStringLiteral("SYSADM");
-        PCName = QStringLiteral("STORE-PC-7");
-        platform::FixEngineClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        ASSERT_TRUE(cData->ConnectDB_Common());
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
-        ASSERT_TRUE(gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(),
-                                            QString(), QStringLiteral("N")));
-        LogMemo->Clear();
-    }
-    void TearDown() override {
-        platform::ReleaseEngineClock();
-        platform::ReleaseLocalClock();
+    BalHistUpload() : UploadTest(QStringLiteral("GSMBLH"), QStringLiteral("STKBalHist")) {
+        userCode = QStringLiteral("SYSADM");
     }
 
-    void addTrigger(const QString &key, const QString &co = QStringLiteral("01")) {
-        testenv::Exec(store, QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, StockCode, Status) "
-                                            "VALUES ('%1','001','GSMBLH','%2','0');")
-                                 .arg(co, key));
-    }
     // count rows of period ap, stock <prefix><i>, warehouse W1, Onhand i + 0.25, Cases i.
     void addHist(int count, int ap = 202503, const QString &prefix = QStringLiteral("S")) {
         QString sql = QStringLiteral("BEGIN;");
@@ -64,33 +29,6 @@ protected:
                        .arg(i + 0.25);
         testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
     }
-    // The head office rejects the row of this stock code.
-    void rejectAtHeadOffice(const QString &stockCode) {
-        testenv::Exec(remote, QStringLiteral("CREATE TRIGGER RejectBad BEFORE INSERT ON STKBalHist WHEN NEW.StockCode = "
-                                             "'%1' BEGIN SELECT RAISE(ABORT, 'row rejected by the head office'); END;")
-                                  .arg(QString(stockCode).replace(QLatin1Char('\''), QLatin1String("''"))));
-    }
-    QStringList logText() const {
-        QStringList out;
-        for (const QString &l : LogMemo->Lines())
-            out << (l.startsWith(kLog) ? l.mid(kLog.size()) : QStringLiteral("<bad prefix>") + l);
-        return out;
-    }
-    QString trigger(int recId) const {
-        return testenv::Rows(store, QStringLiteral("SELECT Status, ReturnMsg FROM SVRTrig WHERE RecID = %1").arg(recId))
-            .value(0);
-    }
-    void setTrigRow(const QString &key, const QString &co = QStringLiteral("01")) {
-        TrigRow = TTrigRow();
-        TrigRow.CO = co;
-        TrigRow.Branch = QStringLiteral("001");
-        TrigRow.TxTp = QStringLiteral("GSMBLH");
-        TrigRow.StockCode = key;
-    }
-
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store, remote;
 };
 
 TEST_F(BalHistUpload, InsertsThenUpdatesWithTheAuditColumnsAndWritesTheOutcomeBack) {
@@ -153,7 +91,7 @@ TEST_F(BalHistUpload, TheKeyIsThePeriodAndEmptyMeansEveryPeriod) {
         setTrigRow(QLatin1String(c.key), QLatin1String(c.co));
         TrigResultMsg.clear();
         EXPECT_EQ(hs_Process_STKBalHist(), c.rows > 0) << c.key;
-        EXPECT_EQ(testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKBalHist")).toInt(), c.rows) << c.key;
+        EXPECT_EQ(headOfficeRows(), c.rows) << c.key;
         EXPECT_EQ(TrigResultMsg, QLatin1String(c.message)) << c.key;
         if (c.rows == 0)
             EXPECT_EQ(logText(), QStringList{QStringLiteral("[GSMBLH] - ") + QLatin1String(c.message)}) << c.key;
@@ -190,7 +128,7 @@ TEST_F(BalHistUpload, BatchesOfAHundredWithProgressLines) {
             expected << QStringLiteral("STKBalHist Upload : Records Uploaded : ") + p;
         expected << QStringLiteral("STKBalHist Upload : Complete");
         EXPECT_EQ(logText(), expected) << c.rows;
-        EXPECT_EQ(testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKBalHist")).toInt(), c.rows);
+        EXPECT_EQ(headOfficeRows(), c.rows);
     }
 }
 
@@ -205,11 +143,11 @@ TEST_F(BalHistUpload, FailureInTheSecondBatchKeepsTheFirstAndFailsTheTrigger) {
     hsc_ReadSvrTrig();
     ASSERT_TRUE(answers.Finish());
     EXPECT_EQ(answers[0].text, QStringLiteral("SQL Error\rrow rejected by the head office"));
-    EXPECT_EQ(testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKBalHist")), QStringLiteral("100"));
+    EXPECT_EQ(headOfficeCount(), QStringLiteral("100"));
     const QString reason =
         QStringLiteral("Uni.rem_ExecSQL - Error Executing SQL Command. Reason: row rejected by the head office");
     EXPECT_EQ(trigger(1), QStringLiteral("2|") + reason);
-    EXPECT_EQ(folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n")).size(), 100);
+    EXPECT_EQ(sentLines().size(), 100);
     EXPECT_EQ(logText().mid(3), (QStringList{QStringLiteral("STKBalHist Upload : Records : 250"),
                                              QStringLiteral("STKBalHist Upload : Records Uploaded : 100/250"),
                                              QStringLiteral("STKBalHist Upload - SQL Error. Process Stopped"),
@@ -226,10 +164,7 @@ TEST_F(BalHistUpload, TheStatementAsSentQuotesEveryValueAndSendsNullsAsZeroAndEm
                                         "'A1','B''2',NULL,'','E',1,NULL,31,NULL,0.125);"));
     rejectAtHeadOffice(QStringLiteral("O'K"));
     addTrigger(QStringLiteral("202503"));
-    ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
-    hsc_ReadSvrTrig();
-    ASSERT_TRUE(answers.Finish());
-    EXPECT_TRUE(trigger(1).startsWith(QStringLiteral("2|Uni.rem_ExecSQL")));
+    ASSERT_NO_FATAL_FAILURE(runRejected());
 
     const QString keys = QStringLiteral(" WHERE CO = '01' AND Branch = '001' AND StockCode = 'O''K' AND AP = '202503' "
                                         "AND WH = 'W''1'");
@@ -267,7 +202,7 @@ TEST_F(BalHistUpload, TheStatementAsSentQuotesEveryValueAndSendsNullsAsZeroAndEm
             "[Onhand27], [Onhand28], [Onhand29], [Onhand30], [Onhand31], [Cases], [Weight]    ) VALUES ( "
             "'01','001','O''K','L9','202503','W''1',") +
         values(measures("QXServer Insert")) + QStringLiteral(") ;");
-    EXPECT_EQ(folder.Read("SQL/SQLError-RemoteDB.TXT"), expected);
+    EXPECT_EQ(sentStatements(), expected);
 }
 
 } // namespace

@@ -1,13 +1,7 @@
 // The daily stock cost upload, end to end through the store-trigger control
 // on real store, head-office and common databases.
-#include "foundation/data/datamodules.h"
-#include "foundation/services/runlog.h"
-#include "foundation/state/globals.h"
-#include "modal.h"
-#include "platform/clock.h"
-#include "server/triggers/trigcontrol.h"
 #include "server/upload/stkdailycosts.h"
-#include "testenv.h"
+#include "uploadtest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +10,10 @@ namespace {
 using orvtest::ClickButton;
 using orvtest::ModalAnswerer;
 
-const QString kLog = QStringLiteral("  [03/07-10:11:12]  ");
-
-class DailyCostsUpload : public ::testing::Test {
+class DailyCostsUpload : public testenv::UploadTest {
 protected:
-    void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
-        remote = testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        LocalDBSettings.Host = QStringLiteral("TILLHOST");
-        LocalDBSettings.DBName = QStringLiteral("TillDB");
-        CompanyInfo.CO = QStringLiteral("01");
-        BranchInfo.Branch = QStringLiteral("001");
-        PCName = QStringLiteral("STORE-PC-7");
-        platform::FixEngineClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        ASSERT_TRUE(cData->ConnectDB_Common());
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
-        ASSERT_TRUE(gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(),
-                                            QString(), QStringLiteral("N")));
-        LogMemo->Clear();
-    }
-    void TearDown() override {
-        platform::ReleaseEngineClock();
-        platform::ReleaseLocalClock();
-    }
+    DailyCostsUpload() : UploadTest(QStringLiteral("GSMSDC"), QStringLiteral("STKDailyCosts")) {}
 
-    void addTrigger(const QString &key) {
-        testenv::Exec(store, QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, StockCode, Status) "
-                                            "VALUES ('01','001','GSMSDC','%1','0');")
-                                 .arg(key));
-    }
     // count rows of the period, stock <prefix><i>, link code 7, LastCost01 i + 0.5, Rebavg31 i.
     void addCosts(int count, int period = 202503, const QString &prefix = QStringLiteral("S")) {
         QString sql = QStringLiteral("BEGIN;");
@@ -62,36 +26,6 @@ protected:
                        .arg(i + 0.5);
         testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
     }
-    void rejectAtHeadOffice(const QString &stockCode) {
-        testenv::Exec(remote, QStringLiteral("CREATE TRIGGER RejectBad BEFORE INSERT ON STKDailyCosts WHEN "
-                                             "NEW.StockCode = '%1' BEGIN SELECT RAISE(ABORT, 'row rejected by the head "
-                                             "office'); END;")
-                                  .arg(stockCode));
-    }
-    QStringList logText() const {
-        QStringList out;
-        for (const QString &l : LogMemo->Lines())
-            out << (l.startsWith(kLog) ? l.mid(kLog.size()) : QStringLiteral("<bad prefix>") + l);
-        return out;
-    }
-    QString trigger(int recId) const {
-        return testenv::Rows(store, QStringLiteral("SELECT Status, ReturnMsg FROM SVRTrig WHERE RecID = %1").arg(recId))
-            .value(0);
-    }
-    void setTrigRow(const QString &key) {
-        TrigRow = TTrigRow();
-        TrigRow.CO = QStringLiteral("01");
-        TrigRow.Branch = QStringLiteral("001");
-        TrigRow.TxTp = QStringLiteral("GSMSDC");
-        TrigRow.StockCode = key;
-    }
-    int headOfficeRows() const {
-        return testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKDailyCosts")).toInt();
-    }
-
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store, remote;
 };
 
 TEST_F(DailyCostsUpload, InsertsThenRewritesEveryColumnKeysIncludedAndWritesTheOutcomeBack) {
@@ -195,7 +129,7 @@ TEST_F(DailyCostsUpload, FailureInTheSecondBatchKeepsTheFirstAndFailsTheTrigger)
     const QString reason =
         QStringLiteral("Uni.rem_ExecSQL - Error Executing SQL Command. Reason: row rejected by the head office");
     EXPECT_EQ(trigger(1), QStringLiteral("2|") + reason);
-    EXPECT_EQ(folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n")).size(), 100);
+    EXPECT_EQ(sentLines().size(), 100);
     EXPECT_EQ(logText().mid(5), (QStringList{QStringLiteral("STKDailyCosts Upload : Records Uploaded : 100/250"),
                                              QStringLiteral("STKDailyCosts Upload - SQL Error. Process Stopped"),
                                              QStringLiteral("[GSMSDC] - Failed to add STKDailyCosts data"),
@@ -209,10 +143,7 @@ TEST_F(DailyCostsUpload, TheStatementAsSentQuotesEveryValueAndSendsNullsAsZeroAn
                                         "('01','001','ABC','7',NULL,'Bob''s tin',1.5,NULL,-2,1234567.125,0.0001);"));
     rejectAtHeadOffice(QStringLiteral("ABC"));
     addTrigger(QString());
-    ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
-    hsc_ReadSvrTrig();
-    ASSERT_TRUE(answers.Finish());
-    EXPECT_TRUE(trigger(1).startsWith(QStringLiteral("2|Uni.rem_ExecSQL")));
+    ASSERT_NO_FATAL_FAILURE(runRejected());
 
     const char *costs[] = {"LastCost", "BaseCost", "AvgCost", "BuyCost", "Reblast", "Rebavg"};
     auto figure = [](const QString &column) {
@@ -238,7 +169,7 @@ TEST_F(DailyCostsUpload, TheStatementAsSentQuotesEveryValueAndSendsNullsAsZeroAn
     }
     const QString keys = QStringLiteral(" WHERE CO = '01' AND Branch = '001' AND StockCode = 'ABC' AND LinkCode = '7' "
                                         "AND Period = '0'");
-    const QString sent = folder.Read("SQL/SQLError-RemoteDB.TXT");
+    const QString sent = sentStatements();
     const QString head = QStringLiteral("IF EXISTS ( SELECT RECID FROM STKDailyCosts") + keys +
                          QStringLiteral(" ) UPDATE STKDailyCosts SET ") + assigns + keys +
                          QStringLiteral(" ELSE INSERT INTO STKDailyCosts ( ");

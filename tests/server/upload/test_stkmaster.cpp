@@ -1,15 +1,8 @@
 // The stock master cost and price upload, end to end through the store-trigger
 // control on real store, head-office and common databases.
-#include "foundation/data/datamodules.h"
-#include "foundation/services/runlog.h"
-#include "foundation/state/globals.h"
-#include "modal.h"
-#include "platform/clock.h"
-#include "server/triggers/trigcontrol.h"
 #include "server/upload/stkmaster.h"
-#include "testenv.h"
+#include "uploadtest.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,42 +10,15 @@ namespace {
 using orvtest::ClickButton;
 using orvtest::ModalAnswerer;
 
-class StkMasterUpload : public ::testing::Test {
+class StkMasterUpload : public testenv::UploadTest {
 protected:
-    void SetUp() override {
-        common = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Common"), {QStringLiteral("common")});
-        store = testenv::MakeDatabase(folder.File("db"), QStringLiteral("Store"), {QStringLiteral("store")});
-        remote = testenv::MakeDatabase(folder.File("db"), QStringLiteral("HQ"), {QStringLiteral("headoffice")});
-        CommonDBSettings.Host = QStringLiteral("sqlite:db");
-        CommonDBSettings.DBName = QStringLiteral("Common");
-        LocalDBSettings.Host = QStringLiteral("TILLHOST");
-        LocalDBSettings.DBName = QStringLiteral("TillDB");
-        CompanyInfo.CO = QStringLiteral("01");
-        BranchInfo.Branch = QStringLiteral("001");
-        PCName = QStringLiteral("STORE-PC-7");
-        UserCode = QStringLiteral("SYSUSR");
-        RemoteHost = QStringLiteral("hqhost");
-        RemoteDBase = QStringLiteral("HQ");
+    StkMasterUpload() : UploadTest(QStringLiteral("GSMSMT"), QStringLiteral("STKMaster")) {
         // The server is past midnight already: DTODate must come from the server.
-        platform::FixEngineClock(QDateTime(QDate(2025, 3, 8), QTime(0, 0, 30)));
-        platform::FixLocalClock(QDateTime(QDate(2025, 3, 7), QTime(10, 11, 12)));
-        ASSERT_TRUE(cData->ConnectDB_Common());
-        ASSERT_TRUE(gData->ConnectDB_ORV(QString(), QStringLiteral("sqlite:db"), QStringLiteral("Store"), QString(),
-                                         QString(), QStringLiteral("N")));
-        ASSERT_TRUE(gData->ConnectDB_Remote(QString(), QStringLiteral("sqlite:db"), QStringLiteral("HQ"), QString(),
-                                            QString(), QStringLiteral("N")));
-        LogMemo->Clear();
-    }
-    void TearDown() override {
-        platform::ReleaseEngineClock();
-        platform::ReleaseLocalClock();
+        serverTime = QDateTime(QDate(2025, 3, 8), QTime(0, 0, 30));
+        userCode = QStringLiteral("SYSUSR");
+        anyLogTime = true;
     }
 
-    void addTrigger(const QString &stockCode) {
-        testenv::Exec(store, QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, StockCode, Status) "
-                                            "VALUES ('01','001','GSMSMT','%1','0');")
-                                 .arg(stockCode));
-    }
     // count stock items M000.. of a branch in the store (LastCostExcl i + 0.25)
     // and, when atHeadOffice, the same items at the head office with zero costs.
     void addMaster(int count, bool atHeadOffice = true, const QString &branch = QStringLiteral("001")) {
@@ -81,30 +47,13 @@ protected:
                        .arg(i + 0.5);
         testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
     }
-    QStringList logText() const {
-        QStringList out;
-        static const QRegularExpression prefix(QStringLiteral("^  \\[03/07-\\d\\d:\\d\\d:\\d\\d\\]  "));
-        for (const QString &l : LogMemo->Lines()) {
-            const QRegularExpressionMatch m = prefix.match(l);
-            out << (m.hasMatch() ? l.mid(m.capturedLength()) : QStringLiteral("<bad prefix>") + l);
+    // Both tables emptied in the store and at the head office.
+    void clearTables() {
+        for (const char *t : {"STKMaster", "STKPrice"}) {
+            testenv::Exec(store, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
+            testenv::Exec(remote, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
         }
-        return out;
     }
-    QString trigger(int recId) const {
-        return testenv::Rows(store, QStringLiteral("SELECT Status, ReturnMsg FROM SVRTrig WHERE RecID = %1").arg(recId))
-            .value(0);
-    }
-    void setTrigRow(const QString &stockCode) {
-        TrigRow = TTrigRow();
-        TrigRow.CO = QStringLiteral("01");
-        TrigRow.Branch = QStringLiteral("001");
-        TrigRow.TxTp = QStringLiteral("GSMSMT");
-        TrigRow.StockCode = stockCode;
-    }
-
-    testenv::ProgramFolder folder;
-    testenv::DataModules modules;
-    QString common, store, remote;
 };
 
 TEST_F(StkMasterUpload, BlankStockCodeUpdatesEveryItemOfTheBranchAndSendsThePrices) {
@@ -188,10 +137,7 @@ TEST_F(StkMasterUpload, MissingSourceRowsFailTheTriggerWithTheirTable) {
     int recId = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char *t : {"STKMaster", "STKPrice"}) {
-            testenv::Exec(store, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
-            testenv::Exec(remote, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
-        }
+        clearTables();
         addMaster(c.masterRows);
         addPrices(c.priceRows);
         LogMemo->Clear();
@@ -229,10 +175,7 @@ TEST_F(StkMasterUpload, BatchesOfAHundredWithProgressLines) {
     int recId = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rows);
-        for (const char *t : {"STKMaster", "STKPrice"}) {
-            testenv::Exec(store, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
-            testenv::Exec(remote, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
-        }
+        clearTables();
         addMaster(c.rows);
         addPrices(c.rows);
         LogMemo->Clear();
@@ -275,17 +218,13 @@ TEST_F(StkMasterUpload, FailureInTheSecondBatchKeepsTheFirstAndStopsTheStep) {
     int recId = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table);
-        for (const char *t : {"STKMaster", "STKPrice"}) {
-            testenv::Exec(store, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
-            testenv::Exec(remote, QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
-        }
+        clearTables();
         testenv::Exec(remote, QStringLiteral("DROP TRIGGER IF EXISTS RejectBad;"));
         addMaster(c.masterRows);
         addPrices(c.priceRows);
         const QString bad = QLatin1Char(c.table[3]) + QStringLiteral("150");  // M150 or P150
-        testenv::Exec(remote, QStringLiteral("CREATE TRIGGER RejectBad BEFORE %1 ON %2 WHEN NEW.StockCode = '%3' "
-                                             "BEGIN SELECT RAISE(ABORT, 'row rejected'); END;")
-                                  .arg(QLatin1String(c.event), QLatin1String(c.table), bad));
+        rejectRow(QLatin1String(c.table), QLatin1String(c.event), QStringLiteral("StockCode"), bad,
+                  QStringLiteral("row rejected"));
         LogMemo->Clear();
         addTrigger(QString());
         ModalAnswerer answers{ClickButton(QStringLiteral("OK"))};
@@ -304,7 +243,7 @@ TEST_F(StkMasterUpload, FailureInTheSecondBatchKeepsTheFirstAndStopsTheStep) {
                   c.costs);
         EXPECT_EQ(testenv::Scalar(remote, QStringLiteral("SELECT COUNT(*) FROM STKPrice")).toInt(), c.prices);
         // The failed batch is the second hundred, saved whole.
-        const QStringList failed = folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n"));
+        const QStringList failed = sentLines();
         ASSERT_EQ(failed.size(), 100);
         EXPECT_TRUE(failed[50].contains(QStringLiteral("StockCode = '%1'").arg(bad)));
     }
@@ -321,16 +260,13 @@ TEST_F(StkMasterUpload, StatementsQuoteEveryValueAndSendNullsAsEmptyAndZero) {
         "1e-7,'R''1',NULL);"
         "INSERT INTO STKPrice (CO, Branch, StockCode, LinkCode, PriceCode, Description, Version) "
         "VALUES ('01','001','X','','RET',NULL,NULL);"));
-    TrigRow = TTrigRow();
-    TrigRow.CO = QStringLiteral("01");
-    TrigRow.Branch = QStringLiteral("001");
-    TrigRow.TxTp = QStringLiteral("GSMSMT");
+    setTrigRow();
     testenv::Exec(remote, QStringLiteral("DROP TABLE STKMaster; DROP TABLE STKPrice;"));
     ModalAnswerer answers{ClickButton(QStringLiteral("OK")), ClickButton(QStringLiteral("OK"))};
 
     ASSERT_TRUE(hs_Read_STKMaster());
     ASSERT_FALSE(hs_Update_STKMaster());
-    EXPECT_EQ(folder.Read("SQL/SQLError-RemoteDB.TXT"),
+    EXPECT_EQ(sentStatements(),
               QStringLiteral("UPDATE STKMaster SET [LastCostExcl] = '12.5',[LastCostIncl] = '0',[AvgCostExcl] = '0.1',"
                              "[AvgCostIncl] = '3',[BuyCostExcl] = '4',[BuyCostIncl] = '5',[RebateAvgExcl] = '6',"
                              "[RebateLastExcl] = '-7.25',[DTODate] = '2025/03/08',[DTOTime] = '10:11:12',"
@@ -340,7 +276,7 @@ TEST_F(StkMasterUpload, StatementsQuoteEveryValueAndSendNullsAsEmptyAndZero) {
     ASSERT_TRUE(hs_Read_STKPrice());
     ASSERT_FALSE(hs_Upsert_STKPrice());
     ASSERT_TRUE(answers.Finish());
-    const QStringList sent = folder.Read("SQL/SQLError-RemoteDB.TXT").split(QStringLiteral("\r\n"));
+    const QStringList sent = sentLines();
     ASSERT_EQ(sent.size(), 2);
     const QString keys = QStringLiteral(" WHERE CO = '01' AND Branch = '001' AND StockCode = 'A''B' AND "
                                         "LinkCode = 'L1' AND PriceCode = 'RET'");
