@@ -125,6 +125,8 @@ void TSysMyMobileAPI::ConfigureRequest(bool UseLoginCredentials, QNetworkRequest
     Request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("keep-alive"));
     // An error status is an answer like any other; redirects are not followed.
     Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // HTTP/1.1: an error's text names the status line's reason, which HTTP/2 has not.
+    Request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 }
 
 TSysMyMobileAPI::THttpResult TSysMyMobileAPI::Exchange(const QString &Method, const QNetworkRequest &Request,
