@@ -1,7 +1,7 @@
 // Daily stock statistics upload on the embedded engine: rows per second, peak
 // memory, and the time the engine alone takes for the very statements the
 // upload sent (the floor), measured in the same run. Each figure is the best
-// of three runs (one for 100,000 rows).
+// of several runs: ten up to 1,000 rows, three up to 10,000, two beyond.
 //
 //   bench_dailystats [rows ...]      (default: 1000 10000 100000)
 #include "foundation/data/datamodules.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -73,7 +74,7 @@ double engineSeconds(const QString &file, const std::vector<std::vector<TAdapted
                 continue;
             }
             bool exists = false;
-            run(QStringLiteral("SELECT EXISTS ( ") + s.test + QStringLiteral(" )"), &exists);
+            run(QStringLiteral("SELECT EXISTS ( ") + s.test + QStringLiteral(" ) AS Found"), &exists);
             runAll(exists != s.negate ? s.thenPart : s.elsePart);
         }
     };
@@ -169,6 +170,11 @@ Result measure(int rows, int repeats) {
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The databases go to memory-backed files when the machine has them, so
+    // the figures are the program's and the engine's work, not the disk's
+    // flush times (TMPDIR, when set, names the folder instead).
+    if (qEnvironmentVariableIsEmpty("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     QApplication app(argc, argv);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
@@ -179,7 +185,8 @@ int main(int argc, char **argv) {
     std::printf("%8s %10s %12s %10s %10s %10s\n", "rows", "upload s", "rows/s", "engine s", "overhead", "peak MiB");
     std::vector<Result> results;
     for (int rows : sizes) {
-        const Result r = measure(rows, rows >= 100000 ? 1 : 3);
+        // More runs where a run is short and the machine's noise weighs most.
+        const Result r = measure(rows, rows <= 1000 ? 10 : rows <= 10000 ? 3 : 2);
         results.push_back(r);
         std::printf("%8d %10.3f %12.0f %10.3f %9.0f%% %10.1f\n", r.rows, r.upload, r.rows / r.upload, r.engine,
                     100.0 * (r.upload - r.engine) / r.engine, r.peak / 1024.0);

@@ -319,6 +319,10 @@ void TDBConnection::RawExec(const QString &statement, const QHash<QString, QVari
                             bool paramCheck, TResultSet *out) {
     if (broken_)
         throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
+    if (target_.transport == TDbTransport::Sqlite && !(paramCheck && !params.isEmpty())) {
+        RawExecEmbedded(statement, out);
+        return;
+    }
     QSqlDatabase db = db_;
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -361,6 +365,72 @@ void TDBConnection::RawExec(const QString &statement, const QHash<QString, QVari
     }
 }
 
+// Statements without parameters go to the embedded engine's own handle: the
+// same engine and connection, without a query object per statement.
+void TDBConnection::RawExecEmbedded(const QString &statement, TResultSet *out) {
+    const QVariant handle = db_.driver() ? db_.driver()->handle() : QVariant();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.constData())
+                      : nullptr;
+    if (!db || !db_.isOpen())
+        throw EDatabaseError(QStringLiteral("The connection to the database was lost"), true);
+    auto fail = [&](sqlite3_stmt *st) {
+        const QString message = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(db)));
+        sqlite3_finalize(st);
+        throw EDatabaseError(message.isEmpty() ? QStringLiteral("Unknown database error") : message);
+    };
+    const char16_t *sql = reinterpret_cast<const char16_t *>(statement.utf16());
+    const char16_t *end = sql + statement.size();
+    while (sql < end) {
+        sqlite3_stmt *st = nullptr;
+        const void *tail = nullptr;
+        if (sqlite3_prepare16_v2(db, sql, static_cast<int>((end - sql) * 2), &st, &tail) != SQLITE_OK)
+            fail(st);
+        sql = static_cast<const char16_t *>(tail);
+        if (!st)
+            continue; // only blanks or a comment was left
+        const int columns = sqlite3_column_count(st);
+        const bool keep = out && columns > 0;
+        if (keep) {
+            out->fields.clear();
+            out->rows.clear();
+            for (int i = 0; i < columns; ++i)
+                out->fields << QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(st, i)));
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!keep)
+                continue;
+            std::vector<QVariant> row;
+            row.reserve(static_cast<size_t>(columns));
+            for (int i = 0; i < columns; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(st, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(st, i));
+                    break;
+                case SQLITE_NULL:
+                    row.emplace_back();
+                    break;
+                case SQLITE_BLOB:
+                    row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
+                                                sqlite3_column_bytes(st, i)));
+                    break;
+                default:
+                    row.emplace_back(QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_text16(st, i)),
+                                                        sqlite3_column_bytes16(st, i) / 2));
+                }
+            }
+            out->rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE)
+            fail(st);
+        sqlite3_finalize(st);
+    }
+}
+
 namespace {
 void runAdapted(const std::vector<TAdaptedStatement> &stmts,
                 const std::function<void(const QString &, TDBConnection::TResultSet *)> &exec,
@@ -371,7 +441,7 @@ void runAdapted(const std::vector<TAdaptedStatement> &stmts,
             continue;
         }
         TDBConnection::TResultSet probe;
-        exec(QStringLiteral("SELECT EXISTS ( ") + st.test + QStringLiteral(" )"), &probe);
+        exec(QStringLiteral("SELECT EXISTS ( ") + st.test + QStringLiteral(" ) AS Found"), &probe);
         bool exists = !probe.rows.empty() && probe.rows.front().front().toInt() != 0;
         if (st.negate)
             exists = !exists;

@@ -99,6 +99,7 @@ private:
     template <typename Fn> auto WithReconnect(TConnLostCause cause, Fn &&fn) -> decltype(fn());
     void RawExec(const QString &statement, const QHash<QString, QVariant> &params,
                  bool paramCheck, TResultSet *out);
+    void RawExecEmbedded(const QString &statement, TResultSet *out);
     void RunOne(const QString &statement, const QHash<QString, QVariant> &params,
                 bool paramCheck, TResultSet *out);
     [[noreturn]] void RaiseFromQuery(const class QSqlError &err);
