@@ -87,6 +87,13 @@ bool ConnectStore(const QString &connector) {
 
 void Exec(const QString &dbFile, const QString &sql) { DbRunEmbeddedScript(dbFile, sql); }
 
+void ExecRows(const QString &dbFile, int count, const std::function<QString(int)> &row) {
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 0; i < count; ++i)
+        sql += row(i);
+    DbRunEmbeddedScript(dbFile, sql + QStringLiteral("COMMIT;"));
+}
+
 namespace {
 template <typename Fn> void withDb(const QString &dbFile, Fn fn) {
     const QString name = QUuid::createUuid().toString();

@@ -45,6 +45,8 @@ bool ConnectStore(const QString &connector = QString());
 
 // Runs SQL on an embedded database file directly (test set-up and checks).
 void Exec(const QString &dbFile, const QString &sql);
+// Runs count statements, the i-th made by row(i), in one transaction.
+void ExecRows(const QString &dbFile, int count, const std::function<QString(int)> &row);
 // First column of the first row of a query, as text ("" when no row).
 QString Scalar(const QString &dbFile, const QString &sql);
 // Every row of a query, each row's columns joined by "|".

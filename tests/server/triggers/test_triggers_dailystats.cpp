@@ -17,16 +17,15 @@ protected:
 
     // count rows of period 202503, day 1 + i % 28, stock S<i>, SaleQty i + 0.5, Units i.
     void addStats(int count, const QString &stockPrefix = QStringLiteral("S"), int period = 202503) {
-        QString sql = QStringLiteral("BEGIN;");
-        for (int i = 0; i < count; ++i)
-            sql += QStringLiteral("INSERT INTO STKDailyStats (CO, Branch, StockCode, LinkCode, Period, DayNo, SaleQty, "
-                                  "Units) VALUES ('01','001','%1%2','L',%3,%4,%5,%2);")
-                       .arg(stockPrefix)
-                       .arg(i)
-                       .arg(period)
-                       .arg(1 + i % 28)
-                       .arg(i + 0.5);
-        testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+        testenv::ExecRows(store, count, [&](int i) {
+            return QStringLiteral("INSERT INTO STKDailyStats (CO, Branch, StockCode, LinkCode, Period, DayNo, SaleQty, "
+                                      "Units) VALUES ('01','001','%1%2','L',%3,%4,%5,%2);")
+                           .arg(stockPrefix)
+                           .arg(i)
+                           .arg(period)
+                           .arg(1 + i % 28)
+                           .arg(i + 0.5);
+        });
     }
 };
 
@@ -62,10 +61,9 @@ TEST_F(TriggerRun, InsertsThenUpdatesAndWritesTheOutcomeBack) {
 }
 
 TEST_F(TriggerRun, TakesTwoHundredPendingTriggersPerBatchOfTheSessionOnly) {
-    QString sql = QStringLiteral("BEGIN;");
-    for (int i = 0; i < 250; ++i)
-        sql += QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, Status) VALUES ('01','001','GSMXYZ','0');");
-    testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+    testenv::ExecRows(store, 250, [](int) {
+        return QStringLiteral("INSERT INTO SVRTrig (CO, Branch, TxTp, Status) VALUES ('01','001','GSMXYZ','0');");
+    });
     addTriggerOf(QStringLiteral("GSMSDS"), QString(), QStringLiteral("02"));                            // other company
     addTriggerOf(QStringLiteral("GSMSDS"), QString(), QStringLiteral("01"), QStringLiteral("002"));     // other branch
     addTriggerOf(QStringLiteral("GSMSDS"), QString(), QStringLiteral("01"), QStringLiteral("001"), "2"); // not pending

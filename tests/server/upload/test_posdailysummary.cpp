@@ -17,14 +17,15 @@ protected:
     // count summaries of consecutive days from 2025/01/01, stored last day
     // first; CashsaleExcl i + 0.5 and Slipcnt i for the i-th day.
     void addSummaries(int count) {
-        QString sql = QStringLiteral("BEGIN;");
-        for (int i = count - 1; i >= 0; --i)
-            sql += QStringLiteral("INSERT INTO POSDailySummary (CO, Branch, TranDate, Trantime, CashsaleExcl, Slipcnt) "
+        // Written latest first, so the upload's date order shows.
+        testenv::ExecRows(store, count, [&](int k) {
+            const int i = count - 1 - k;
+            return QStringLiteral("INSERT INTO POSDailySummary (CO, Branch, TranDate, Trantime, CashsaleExcl, Slipcnt) "
                                   "VALUES ('01','001','%1','18:00:00',%2,%3);")
                        .arg(day(i))
                        .arg(i + 0.5)
                        .arg(i);
-        testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+        });
     }
     static QString day(int i) { return QDate(2025, 1, 1).addDays(i).toString(QStringLiteral("yyyy/MM/dd")); }
     // The head office rejects the summary of this date.

@@ -21,15 +21,14 @@ protected:
 
     // count balance rows B000.. in warehouse W1, Onhand i + 0.5, Onhand31 i.
     void addBalances(int count, const QString &branch = QStringLiteral("001")) {
-        QString sql = QStringLiteral("BEGIN;");
-        for (int i = 0; i < count; ++i)
-            sql += QStringLiteral("INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, Onhand31) "
-                                  "VALUES ('01','%1','B%2','L',202503,'W1',%3,%4);")
-                       .arg(branch)
-                       .arg(i, 3, 10, QLatin1Char('0'))
-                       .arg(i + 0.5)
-                       .arg(i);
-        testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+        testenv::ExecRows(store, count, [&](int i) {
+            return QStringLiteral("INSERT INTO STKBalance (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, Onhand31) "
+                                      "VALUES ('01','%1','B%2','L',202503,'W1',%3,%4);")
+                           .arg(branch)
+                           .arg(i, 3, 10, QLatin1Char('0'))
+                           .arg(i + 0.5)
+                           .arg(i);
+        });
     }
     void clearTables() {
         testenv::Exec(store, QStringLiteral("DELETE FROM STKBalance;"));

@@ -19,15 +19,14 @@ protected:
 
     // count rows of period ap, stock <prefix><i>, warehouse W1, Onhand i + 0.25, Cases i.
     void addHist(int count, int ap = 202503, const QString &prefix = QStringLiteral("S")) {
-        QString sql = QStringLiteral("BEGIN;");
-        for (int i = 0; i < count; ++i)
-            sql += QStringLiteral("INSERT INTO STKBalHist (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, Cases) "
-                                  "VALUES ('01','001','%1%2','L',%3,'W1',%4,%2);")
-                       .arg(prefix)
-                       .arg(i)
-                       .arg(ap)
-                       .arg(i + 0.25);
-        testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+        testenv::ExecRows(store, count, [&](int i) {
+            return QStringLiteral("INSERT INTO STKBalHist (CO, Branch, StockCode, LinkCode, AP, WH, Onhand, Cases) "
+                                      "VALUES ('01','001','%1%2','L',%3,'W1',%4,%2);")
+                           .arg(prefix)
+                           .arg(i)
+                           .arg(ap)
+                           .arg(i + 0.25);
+        });
     }
 };
 

@@ -16,15 +16,14 @@ protected:
 
     // count rows of the period, stock <prefix><i>, link code 7, LastCost01 i + 0.5, Rebavg31 i.
     void addCosts(int count, int period = 202503, const QString &prefix = QStringLiteral("S")) {
-        QString sql = QStringLiteral("BEGIN;");
-        for (int i = 0; i < count; ++i)
-            sql += QStringLiteral("INSERT INTO STKDailyCosts (CO, Branch, StockCode, LinkCode, Period, Description2, "
-                                  "LastCost01, Rebavg31) VALUES ('01','001','%1%2','7',%3,'Item %2',%4,%2);")
-                       .arg(prefix)
-                       .arg(i)
-                       .arg(period)
-                       .arg(i + 0.5);
-        testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+        testenv::ExecRows(store, count, [&](int i) {
+            return QStringLiteral("INSERT INTO STKDailyCosts (CO, Branch, StockCode, LinkCode, Period, Description2, "
+                                      "LastCost01, Rebavg31) VALUES ('01','001','%1%2','7',%3,'Item %2',%4,%2);")
+                           .arg(prefix)
+                           .arg(i)
+                           .arg(period)
+                           .arg(i + 0.5);
+        });
     }
 };
 

@@ -38,14 +38,13 @@ protected:
     }
     // count price rows P000.. of the branch, price code RET, Excl i + 0.5.
     void addPrices(int count) {
-        QString sql = QStringLiteral("BEGIN;");
-        for (int i = 0; i < count; ++i)
-            sql += QStringLiteral("INSERT INTO STKPrice (CO, Branch, StockCode, LinkCode, PriceCode, Description, Excl, "
-                                  "Version) VALUES ('01','001','P%1','L','RET','Item %2',%3,'v1');")
-                       .arg(i, 3, 10, QLatin1Char('0'))
-                       .arg(i)
-                       .arg(i + 0.5);
-        testenv::Exec(store, sql + QStringLiteral("COMMIT;"));
+        testenv::ExecRows(store, count, [&](int i) {
+            return QStringLiteral("INSERT INTO STKPrice (CO, Branch, StockCode, LinkCode, PriceCode, Description, Excl, "
+                                      "Version) VALUES ('01','001','P%1','L','RET','Item %2',%3,'v1');")
+                           .arg(i, 3, 10, QLatin1Char('0'))
+                           .arg(i)
+                           .arg(i + 0.5);
+        });
     }
     // Both tables emptied in the store and at the head office.
     void clearTables() {
